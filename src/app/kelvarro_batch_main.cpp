@@ -1,0 +1,15 @@
+#include "batch/BatchCommandLine.h"
+#include "batch/ProcessSetup.h"
+
+#include <QFile>
+#include <unistd.h>
+
+// No QCoreApplication: the tool needs no event loop, and this keeps it
+// silent in any locale.
+int main(int argc, char **argv) {
+    PrepareProcessForCopying();
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QFile::decodeName(argv[i]));
+    return RunBatchCommandLine(arguments, stdout, stderr, ::isatty(STDERR_FILENO) == 1);
+}
