@@ -1,0 +1,10 @@
+#include "batch/ProcessSetup.h"
+
+#include <csignal>
+
+void PrepareProcessForCopying() {
+    // With the default action these signals kill the process; ignored, the
+    // write returns EFBIG or EPIPE and the copy reports it for that target.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+}
