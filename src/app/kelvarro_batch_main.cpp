@@ -6,7 +6,8 @@
 
 // No QCoreApplication: the tool needs no event loop, and this keeps it
 // silent in any locale.
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     PrepareProcessForCopying();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)

@@ -30,7 +30,8 @@ const char kHelp[] = "Copies SOURCE once to every name listed in LIST, one name 
                      "Exit status: 0 all copied, 1 some copies failed, 2 SOURCE or LIST not\n"
                      "usable (nothing changed), 64 bad usage.\n";
 
-void writeLine(std::FILE *stream, const QString &text) {
+void writeLine(std::FILE *stream, const QString &text)
+{
     const QByteArray bytes = text.toLocal8Bit();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
     std::fputc('\n', stream);
@@ -39,7 +40,8 @@ void writeLine(std::FILE *stream, const QString &text) {
 class CommandLineHost : public BatchSaveHost {
 public:
     CommandLineHost(std::FILE *out, std::FILE *err, bool showProgress, bool dryRun)
-        : m_out(out), m_err(err), m_showProgress(showProgress), m_dryRun(dryRun) {
+        : m_out(out), m_err(err), m_showProgress(showProgress), m_dryRun(dryRun)
+    {
         m_clock.start();
     }
 
@@ -47,17 +49,20 @@ public:
     void setMousePointer(int) override {}
     void finished() override { clearProgress(); }
 
-    void reportFailure(const QString &, int, const QString &description) override {
+    void reportFailure(const QString &, int, const QString &description) override
+    {
         clearProgress();
         writeLine(m_err, description);
     }
 
-    void copied(const QString &target) override {
+    void copied(const QString &target) override
+    {
         if (m_dryRun)
             writeLine(m_out, target);
     }
 
-    void progress(qsizetype done, qsizetype total) override {
+    void progress(qsizetype done, qsizetype total) override
+    {
         // Redrawn at most ten times a second: the display must not cost time.
         if (!m_showProgress || (done != total && m_clock.elapsed() < m_lastDraw + 100))
             return;
@@ -70,7 +75,8 @@ public:
     }
 
 private:
-    void clearProgress() {
+    void clearProgress()
+    {
         if (m_drawn) {
             std::fputs("\r\033[K", m_err);
             m_drawn = false;
@@ -89,7 +95,8 @@ private:
 } // namespace
 
 int RunBatchCommandLine(const QStringList &arguments, std::FILE *out, std::FILE *err,
-                        bool errIsTerminal) {
+                        bool errIsTerminal)
+{
     bool dryRun = false, quiet = false, optionsEnded = false;
     QStringList paths;
     for (const QString &argument : arguments) {

@@ -10,7 +10,8 @@
 
 namespace {
 
-QString trimSpaces(QStringView text) {
+QString trimSpaces(QStringView text)
+{
     qsizetype begin = 0, end = text.size();
     while (begin < end && text[begin] == u' ')
         ++begin;
@@ -21,7 +22,8 @@ QString trimSpaces(QStringView text) {
 
 // A list of length 0 holds no names (the file services call it "empty file",
 // which must not become a target).
-QString readList(const QString &listPath) {
+QString readList(const QString &listPath)
+{
     if (FileExists(listPath) && QFileInfo(listPath).size() == 0)
         return QString();
     return ReadWholeFile(listPath);
@@ -29,7 +31,8 @@ QString readList(const QString &listPath) {
 
 } // namespace
 
-QStringList ListNames(QString listText) {
+QStringList ListNames(QString listText)
+{
     if (listText.startsWith(QChar(0xFEFF)))
         listText.remove(0, 1);
     listText.remove(QLatin1Char('\r'));
@@ -45,7 +48,8 @@ QStringList ListNames(QString listText) {
 }
 
 BatchSaveSummary RunBatchSave(const QString &sourcePath, const QString &listPath,
-                              BatchSaveHost &host, const BatchSaveOptions &options) {
+                              BatchSaveHost &host, const BatchSaveOptions &options)
+{
     BatchSaveSummary summary;
     ErrorTrap trap(QStringLiteral("PushButton3_Click"), host);
 

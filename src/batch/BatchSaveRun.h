@@ -20,7 +20,8 @@ public:
     // Called after each target is written (or, in a dry run, would be).
     virtual void copied(const QString &target) { Q_UNUSED(target); }
     // Called before each name is tried; `done` of `total` lines so far.
-    virtual void progress(qsizetype done, qsizetype total) {
+    virtual void progress(qsizetype done, qsizetype total)
+    {
         Q_UNUSED(done);
         Q_UNUSED(total);
     }

@@ -17,18 +17,21 @@ namespace {
 // Big enough that the plain read/write loop is not dominated by system calls.
 constexpr size_t BufferSize = 1024 * 1024;
 
-QString osReason(int error) {
+QString osReason(int error)
+{
     return qt_error_string(error);
 }
 
-[[noreturn]] void fail(const QString &target, const QString &reason) {
+[[noreturn]] void fail(const QString &target, const QString &reason)
+{
     throw Failure(QStringLiteral("Cannot copy to \"%1\": %2").arg(target, reason));
 }
 
 // Why `name` cannot be handed to the OS unchanged; empty when it can. The OS
 // stops at a NUL, and text that does not survive encoding would name some
 // other file, so such names are refused rather than shortened or altered.
-QString nameProblem(const QString &name) {
+QString nameProblem(const QString &name)
+{
     if (name.isEmpty())
         return QStringLiteral("the name is empty");
     if (name.contains(QChar(0)))
@@ -42,7 +45,8 @@ QString nameProblem(const QString &name) {
 
 // True for copy_file_range errors that only mean "not here": the plain loop
 // can still do the copy.
-bool rangeCopyUnavailable(int error) {
+bool rangeCopyUnavailable(int error)
+{
     return error == ENOSYS || error == EXDEV || error == EINVAL || error == EOPNOTSUPP ||
            error == ENOTSUP || error == EPERM || error == ETXTBSY || error == EBADF;
 }
@@ -53,14 +57,16 @@ struct Scratch {
     QByteArray path;
     int fd = -1;
 
-    ~Scratch() {
+    ~Scratch()
+    {
         if (fd >= 0)
             ::close(fd);
         if (!path.isEmpty())
             ::unlink(path.constData());
     }
 
-    int close() {
+    int close()
+    {
         const int result = ::close(fd);
         fd = -1;
         return result;
@@ -77,14 +83,16 @@ struct FileCopier::Impl {
     mode_t umask = 022;
     std::unique_ptr<char[]> buffer;
 
-    void recordSourceProblem(const QString &reason) {
+    void recordSourceProblem(const QString &reason)
+    {
         sourceProblem = QStringLiteral("cannot read \"%1\": %2").arg(sourcePath, reason);
     }
 
     int copyContent(int out);
 };
 
-FileCopier::FileCopier(const QString &sourcePath) : d(std::make_unique<Impl>()) {
+FileCopier::FileCopier(const QString &sourcePath) : d(std::make_unique<Impl>())
+{
     d->sourcePath = sourcePath;
 
     // Read once: new targets get the source's mode less the umask, as with cp.
@@ -120,18 +128,21 @@ FileCopier::FileCopier(const QString &sourcePath) : d(std::make_unique<Impl>()) 
     d->fd = -1;
 }
 
-FileCopier::~FileCopier() {
+FileCopier::~FileCopier()
+{
     if (d->fd >= 0)
         ::close(d->fd);
 }
 
-QString FileCopier::scratchPrefix() {
+QString FileCopier::scratchPrefix()
+{
     return QStringLiteral(".kelvarro-scratch-");
 }
 
 // Copies the source's current content to `out`, fastest way first.
 // Returns 0 or the errno of the call that failed.
-int FileCopier::Impl::copyContent(int out) {
+int FileCopier::Impl::copyContent(int out)
+{
     struct stat now {};
     if (::fstat(fd, &now) != 0)
         return errno;
@@ -190,7 +201,8 @@ int FileCopier::Impl::copyContent(int out) {
     return 0;
 }
 
-void FileCopier::copyTo(const QString &target) {
+void FileCopier::copyTo(const QString &target)
+{
     if (const QString problem = nameProblem(target); !problem.isEmpty())
         fail(target, problem);
     if (!d->sourceProblem.isEmpty())

@@ -2,7 +2,8 @@
 
 #include <csignal>
 
-void PrepareProcessForCopying() {
+void PrepareProcessForCopying()
+{
     // With the default action these signals kill the process; ignored, the
     // write returns EFBIG or EPIPE and the copy reports it for that target.
     std::signal(SIGXFSZ, SIG_IGN);

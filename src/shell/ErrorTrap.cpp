@@ -8,7 +8,8 @@ namespace {
 constexpr auto kBuildTag = "Kelvarro11/7/2013";
 } // namespace
 
-QString ErrorReportMessage(const QString &description, const QString &location, int line) {
+QString ErrorReportMessage(const QString &description, const QString &location, int line)
+{
     return description + QStringLiteral("\r\n") + location + QStringLiteral("at line ") +
            QString::number(line) + QStringLiteral("\r\r") +
            QStringLiteral("Please email screenshot of this message to ") +
@@ -16,15 +17,19 @@ QString ErrorReportMessage(const QString &description, const QString &location, 
 }
 
 void MessageBoxFailureReporter::reportFailure(const QString &location, int line,
-                                              const QString &description) {
+                                              const QString &description)
+{
     m_boxes.MsgBox(ErrorReportMessage(description, location, line), MessageBoxes::Exclamation,
                    QStringLiteral("Application Error"));
 }
 
 ErrorTrap::ErrorTrap(const QString &handlerName, FailureReporter &reporter)
     : m_location(QStringLiteral("in %1.Form1.%2 ").arg(QLatin1String(kBuildTag), handlerName)),
-      m_reporter(reporter) {}
+      m_reporter(reporter)
+{
+}
 
-void ErrorTrap::fail(const QString &description) {
+void ErrorTrap::fail(const QString &description)
+{
     m_reporter.reportFailure(m_location, m_line, description);
 }

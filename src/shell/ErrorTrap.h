@@ -40,14 +40,16 @@ public:
     int line() const { return m_line; }
 
     // Runs one numbered step. Returns false when it failed (and was reported).
-    template <class Step> bool step(int line, Step &&body) {
+    template <class Step> bool step(int line, Step &&body)
+    {
         m_line = line;
         return guarded([&] { std::forward<Step>(body)(); });
     }
 
     // Runs a test that guards a block. A test that fails counts as passed,
     // so the guarded block still runs.
-    template <class Test> bool test(int line, Test &&condition) {
+    template <class Test> bool test(int line, Test &&condition)
+    {
         m_line = line;
         bool result = true;
         guarded([&] { result = std::forward<Test>(condition)(); });
@@ -58,7 +60,8 @@ public:
     void fail(const QString &description);
 
 private:
-    template <class Body> bool guarded(Body &&body) {
+    template <class Body> bool guarded(Body &&body)
+    {
         try {
             body();
             return true;

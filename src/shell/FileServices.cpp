@@ -4,8 +4,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
-bool FileExists(const QString &path) {
+bool FileExists(const QString &path)
+{
     // A NUL would cut the path short at the system boundary.
     if (path.isEmpty() || path.contains(QChar(0)))
         return false;
@@ -15,7 +17,8 @@ bool FileExists(const QString &path) {
     return info.exists() && info.lastModified().isValid();
 }
 
-QString ReadWholeFile(const QString &path) {
+QString ReadWholeFile(const QString &path)
+{
     if (!FileExists(path))
         return QString();
     if (QFileInfo(path).size() <= 0)
@@ -39,5 +42,7 @@ QString ReadWholeFile(const QString &path) {
         }
         return text;
     }
-    return QString::fromLocal8Bit(bytes);
+    // A UTF-8 mark is ordinary text here: keep it as a character.
+    QStringDecoder decode(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom);
+    return decode(bytes);
 }

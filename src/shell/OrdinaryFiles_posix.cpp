@@ -7,12 +7,14 @@
 
 namespace {
 
-bool hasWildcard(const QString &name) {
+bool hasWildcard(const QString &name)
+{
     return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
 }
 
 // '*' any run of characters, '?' one character, everything else literal.
-bool wildcardMatch(QStringView pattern, QStringView name) {
+bool wildcardMatch(QStringView pattern, QStringView name)
+{
     qsizetype p = 0, n = 0, star = -1, resume = 0;
     while (n < name.size()) {
         if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
@@ -33,7 +35,8 @@ bool wildcardMatch(QStringView pattern, QStringView name) {
     return p == pattern.size();
 }
 
-bool isOrdinary(const QString &folder, const QString &name) {
+bool isOrdinary(const QString &folder, const QString &name)
+{
     if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
         return false; // hidden here means a leading dot
     const QByteArray encoded = QFile::encodeName(folder + name);
@@ -43,7 +46,8 @@ bool isOrdinary(const QString &folder, const QString &name) {
 
 } // namespace
 
-QStringList FindOrdinaryFiles(const QString &pattern) {
+QStringList FindOrdinaryFiles(const QString &pattern)
+{
     if (pattern.isEmpty() || pattern.contains(QChar(0)) || pattern.endsWith(QLatin1Char('/')))
         return {};
     const qsizetype slash = pattern.lastIndexOf(QLatin1Char('/'));
@@ -73,6 +77,7 @@ QStringList FindOrdinaryFiles(const QString &pattern) {
     return names;
 }
 
-bool OrdinaryFileFound(const QString &pattern) {
+bool OrdinaryFileFound(const QString &pattern)
+{
     return !FindOrdinaryFiles(pattern).isEmpty();
 }

@@ -13,7 +13,8 @@ namespace {
 const QString kReport154 =
     QStringLiteral("report: in Kelvarro11/7/2013.Form1.PushButton3_Click at line 154");
 
-QByteArray utf16(const QString &text) {
+QByteArray utf16(const QString &text)
+{
     QByteArray bytes("\xff\xfe", 2);
     for (QChar c : text) {
         bytes.append(char(c.unicode() & 0xff));
@@ -31,23 +32,27 @@ class BatchSaveRunTest : public QObject {
     QString m_previousFolder;
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
-    void write(const QString &name, const QByteArray &bytes) {
+    void write(const QString &name, const QByteArray &bytes)
+    {
         QFile file(path(name));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(file.write(bytes), bytes.size());
     }
-    QByteArray read(const QString &name) const {
+    QByteArray read(const QString &name) const
+    {
         QFile file(path(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
     // Runs with the list's bytes; bare names land in the temporary folder.
-    RecordingHost runWithList(const QByteArray &list) {
+    RecordingHost runWithList(const QByteArray &list)
+    {
         write(QStringLiteral("list.txt"), list);
         RecordingHost host;
         RunBatchSave(path(QStringLiteral("source.doc")), path(QStringLiteral("list.txt")), host);
         return host;
     }
-    QStringList producedFiles() const {
+    QStringList producedFiles() const
+    {
         QStringList names = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
         names.removeAll(QStringLiteral("source.doc"));
         names.removeAll(QStringLiteral("list.txt"));
@@ -55,12 +60,14 @@ class BatchSaveRunTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
+    void initTestCase()
+    {
         m_previousFolder = QDir::currentPath();
         QVERIFY(QDir::setCurrent(m_dir.path()));
     }
     void cleanupTestCase() { QDir::setCurrent(m_previousFolder); }
-    void init() {
+    void init()
+    {
         for (const QString &name : QDir(m_dir.path())
                                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                                   QDir::NoDotAndDotDot)) {
@@ -73,7 +80,8 @@ private slots:
         write(QStringLiteral("source.doc"), "source content");
     }
 
-    void checksRunInOrderWithTheirMessages_data() {
+    void checksRunInOrderWithTheirMessages_data()
+    {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("message");
@@ -99,7 +107,8 @@ private slots:
         QTest::newRow("list is a fifo") << src << "pipe" << listMissing;
         QTest::newRow("list is a device") << src << "/dev/zero" << listMissing;
     }
-    void checksRunInOrderWithTheirMessages() {
+    void checksRunInOrderWithTheirMessages()
+    {
         QFETCH(QString, source);
         QFETCH(QString, list);
         QFETCH(QString, message);
@@ -114,17 +123,23 @@ private slots:
         QVERIFY(!QFile::exists(path(QStringLiteral("target.doc"))));
     }
 
-    void wildcardPathsPassTheChecks() {
+    void wildcardPathsPassTheChecks()
+    {
         write(QStringLiteral("list.txt"), "target.doc\n");
         RecordingHost host;
-        QVERIFY(
-            RunBatchSave(QStringLiteral("sou*.d?c"), QStringLiteral("list.*"), host).checksPassed);
+        QVERIFY(RunBatchSave(QStringLiteral("sou*.d?c"), QStringLiteral("lis?.txt"), host)
+                    .checksPassed);
+        // The list is read by its literal name, which does not exist: no names.
+        QVERIFY(host.failures.isEmpty());
+        QVERIFY(RunBatchSave(QStringLiteral("sou*.d?c"), QStringLiteral("list.txt"), host)
+                    .checksPassed);
         // The copy itself takes the path literally, so it fails for the one name.
         QCOMPARE(host.failures.size(), 1);
         QVERIFY(host.failures[0].contains(QLatin1String("\"target.doc\"")));
     }
 
-    void linesAreSplitAndTrimmed_data() {
+    void linesAreSplitAndTrimmed_data()
+    {
         QTest::addColumn<QByteArray>("list");
         QTest::addColumn<QStringList>("files");
         QTest::newRow("crlf") << QByteArray("one.doc\r\ntwo.doc\r\n")
@@ -139,15 +154,16 @@ private slots:
         QTest::newRow("utf-8 mark dropped")
             << QByteArray("\xef\xbb\xbfmarked.doc\n") << QStringList{"marked.doc"};
         QTest::newRow("utf-16 mark dropped")
-            << utf16(QStringLiteral("\uFEFFa.doc\r\nb.doc")) << QStringList{"a.doc", "b.doc"};
-        QTest::newRow("utf-16 name") << utf16(QStringLiteral("\uFEFFdoc\u00e9\u4e2d.txt"))
+            << utf16(QStringLiteral("a.doc\r\nb.doc")) << QStringList{"a.doc", "b.doc"};
+        QTest::newRow("utf-16 name") << utf16(QStringLiteral("doc\u00e9\u4e2d.txt"))
                                      << QStringList{QStringLiteral("doc\u00e9\u4e2d.txt")};
         QTest::newRow("a list saying empty file")
             << QByteArray("empty file") << QStringList{"empty file"};
         QTest::newRow("length 0 makes nothing") << QByteArray() << QStringList{};
         QTest::newRow("only blank lines") << QByteArray("\r\n  \r\n") << QStringList{};
     }
-    void linesAreSplitAndTrimmed() {
+    void linesAreSplitAndTrimmed()
+    {
         QFETCH(QByteArray, list);
         QFETCH(QStringList, files);
         const RecordingHost host = runWithList(list);
@@ -160,7 +176,8 @@ private slots:
             QCOMPARE(read(name), QByteArray("source content"));
     }
 
-    void fullPathsAndExistingTargets() {
+    void fullPathsAndExistingTargets()
+    {
         QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("out")));
         write(QStringLiteral("out/old.doc"), "old content that is longer");
         runWithList(path(QStringLiteral("out/old.doc")).toUtf8() + "\n" +
@@ -169,7 +186,8 @@ private slots:
         QCOMPARE(read(QStringLiteral("out/new.doc")), QByteArray("source content"));
     }
 
-    void eachFailingCopyIsReportedAndTheRunGoesOn() {
+    void eachFailingCopyIsReportedAndTheRunGoesOn()
+    {
         write(QStringLiteral("locked.doc"), "keep me");
         QVERIFY(QFile::setPermissions(path(QStringLiteral("locked.doc")), QFile::ReadOwner));
         QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder")));
@@ -187,7 +205,8 @@ private slots:
         QCOMPARE(read(QStringLiteral("last.doc")), QByteArray("source content"));
     }
 
-    void nameThatCannotBeAPathFailsWithoutMangling() {
+    void nameThatCannotBeAPathFailsWithoutMangling()
+    {
         QByteArray list("a");
         list.append('\0');
         list.append("b\nok.doc\n");
@@ -197,18 +216,21 @@ private slots:
         QCOMPARE(read(QStringLiteral("ok.doc")), QByteArray("source content"));
     }
 
-    void doneFollowsARunInWhichEveryCopyFailed() {
+    void doneFollowsARunInWhichEveryCopyFailed()
+    {
         const RecordingHost host = runWithList("none/a\nnone/b\n");
         QCOMPARE(host.events,
                  QStringList({"pointer: 11", kReport154, kReport154, "pointer: 0", "Done."}));
     }
 
-    void longListsHaveNoLineLimit_data() {
+    void longListsHaveNoLineLimit_data()
+    {
         QTest::addColumn<int>("lines");
         QTest::newRow("32,768") << 32768;
         QTest::newRow("100,000") << 100000;
     }
-    void longListsHaveNoLineLimit() {
+    void longListsHaveNoLineLimit()
+    {
         QFETCH(int, lines);
         QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("many")));
         QByteArray list;
@@ -224,7 +246,8 @@ private slots:
         QCOMPARE(read(QStringLiteral("many/%1").arg(lines - 1)), QByteArray("source content"));
     }
 
-    void dryRunNamesTargetsAndWritesNothing() {
+    void dryRunNamesTargetsAndWritesNothing()
+    {
         write(QStringLiteral("list.txt"), "a.doc\n\n b.doc \n");
         struct Host : RecordingHost {
             QStringList named;

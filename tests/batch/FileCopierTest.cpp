@@ -20,27 +20,32 @@
 
 namespace {
 
-QByteArray path8(const QString &path) {
+QByteArray path8(const QString &path)
+{
     return QFile::encodeName(path);
 }
 
-bool put(const QString &path, const QByteArray &bytes, mode_t mode = 0644) {
+bool put(const QString &path, const QByteArray &bytes, mode_t mode = 0644)
+{
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
            (file.close(), ::chmod(path8(path).constData(), mode) == 0);
 }
 
-QByteArray contentOf(const QString &path) {
+QByteArray contentOf(const QString &path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-mode_t modeOf(const QString &path) {
+mode_t modeOf(const QString &path)
+{
     struct stat st {};
     return ::stat(path8(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-QByteArray varied(qsizetype size) {
+QByteArray varied(qsizetype size)
+{
     QByteArray bytes(size, Qt::Uninitialized);
     QRandomGenerator generator{quint32(size)};
     for (char &byte : bytes)
@@ -50,7 +55,8 @@ QByteArray varied(qsizetype size) {
 
 // Every entry under `dir` with what a copy could change, so comparing two
 // snapshots shows any file touched, replaced, created or left behind.
-QStringList snapshot(const QString &dir) {
+QStringList snapshot(const QString &dir)
+{
     QStringList entries;
     QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
@@ -70,13 +76,15 @@ QStringList snapshot(const QString &dir) {
     return entries;
 }
 
-QStringList scratchFiles(const QString &dir) {
+QStringList scratchFiles(const QString &dir)
+{
     return QDir(dir).entryList({FileCopier::scratchPrefix() + '*'},
                                QDir::AllEntries | QDir::Hidden);
 }
 
 // The description of the Failure thrown, or a null string when none was.
-QString failureOf(FileCopier &copier, const QString &target) {
+QString failureOf(FileCopier &copier, const QString &target)
+{
     try {
         copier.copyTo(target);
     } catch (const Failure &failure) {
@@ -86,7 +94,8 @@ QString failureOf(FileCopier &copier, const QString &target) {
 }
 
 // Runs `body` in a forked child; its exit code, or -1 if a signal ended it.
-int runInChild(const std::function<int()> &body) {
+int runInChild(const std::function<int()> &body)
+{
     const pid_t pid = ::fork();
     if (pid == 0) {
         int code = 3;
@@ -101,7 +110,8 @@ int runInChild(const std::function<int()> &body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-QString tmpfsTemplate() {
+QString tmpfsTemplate()
+{
     return QFileInfo(QStringLiteral("/dev/shm")).isDir()
                ? QStringLiteral("/dev/shm/kelvarro-XXXXXX")
                : QDir::tempPath() + "/kelvarro-XXXXXX";
@@ -119,7 +129,8 @@ class FileCopierTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void copiesExactBytesToNewTargets_data() {
+    void copiesExactBytesToNewTargets_data()
+    {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("sourceOnTmpfs");
         QTest::addColumn<bool>("targetOnTmpfs");
@@ -132,7 +143,8 @@ private slots:
         QTest::newRow("2 MiB from tmpfs") << varied(2 << 20) << true << false << "t.bin";
         QTest::newRow("name of NAME_MAX bytes") << QByteArray("x") << false << false << longest;
     }
-    void copiesExactBytesToNewTargets() {
+    void copiesExactBytesToNewTargets()
+    {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, sourceOnTmpfs);
         QFETCH(bool, targetOnTmpfs);
@@ -150,7 +162,8 @@ private slots:
         QVERIFY(scratchFiles(targetDir).isEmpty());
     }
 
-    void replacingKeepsTargetModeAndOwner() {
+    void replacingKeepsTargetModeAndOwner()
+    {
         QTemporaryDir dir;
         const QString source = dir.filePath("src.txt"), target = dir.filePath("target.txt");
         QVERIFY(put(source, "new", 0600));
@@ -167,7 +180,8 @@ private slots:
         QVERIFY(scratchFiles(dir.path()).isEmpty());
     }
 
-    void newTargetTakesSourceModeLessUmask_data() {
+    void newTargetTakesSourceModeLessUmask_data()
+    {
         QTest::addColumn<int>("sourceMode");
         QTest::addColumn<int>("mask");
         QTest::addColumn<int>("expected");
@@ -175,7 +189,8 @@ private slots:
         QTest::newRow("0757 with 027") << 0757 << 027 << 0750;
         QTest::newRow("0666 with 0") << 0666 << 0 << 0666;
     }
-    void newTargetTakesSourceModeLessUmask() {
+    void newTargetTakesSourceModeLessUmask()
+    {
         QFETCH(int, sourceMode);
         QFETCH(int, mask);
         QFETCH(int, expected);
@@ -188,7 +203,8 @@ private slots:
         QCOMPARE(modeOf(dir.filePath("new")), mode_t(expected));
     }
 
-    void relativeNamesResolveAgainstCurrentFolder() {
+    void relativeNamesResolveAgainstCurrentFolder()
+    {
         QTemporaryDir dir, elsewhere;
         QVERIFY(put(elsewhere.filePath("src"), "content"));
         QVERIFY(QDir(dir.path()).mkdir("sub"));
@@ -202,7 +218,8 @@ private slots:
         QCOMPARE(contentOf(dir.filePath("sub/nested.txt")), QByteArray("content"));
     }
 
-    void refusedTargetsAreLeftUntouched_data() {
+    void refusedTargetsAreLeftUntouched_data()
+    {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("reason");
         QTest::newRow("existing folder") << "folder"
@@ -231,7 +248,8 @@ private slots:
         QTest::newRow("longer than NAME_MAX") << QString(256, 'n') << "File name too long";
         QTest::newRow("empty") << QString() << "empty";
     }
-    void refusedTargetsAreLeftUntouched() {
+    void refusedTargetsAreLeftUntouched()
+    {
         QFETCH(QString, target);
         QFETCH(QString, reason);
         QTemporaryDir dir;
@@ -261,7 +279,8 @@ private slots:
         QVERIFY(::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode));
     }
 
-    void targetNotWritableByUsIsRefused() {
+    void targetNotWritableByUsIsRefused()
+    {
         QTemporaryDir dir;
         // Anyone may create files here, so only the target's own mode stops the copy.
         QCOMPARE(::chmod(path8(dir.path()).constData(), 0777), 0);
@@ -281,7 +300,8 @@ private slots:
         QCOMPARE(snapshot(dir.path()), before);
     }
 
-    void symlinkTargetKeepsLinkAndReplacesTheFileItLeadsTo() {
+    void symlinkTargetKeepsLinkAndReplacesTheFileItLeadsTo()
+    {
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("real"));
         const QString real = dir.filePath("real/file.txt");
@@ -297,7 +317,8 @@ private slots:
         QVERIFY(scratchFiles(dir.path()).isEmpty() && scratchFiles(dir.filePath("real")).isEmpty());
     }
 
-    void unreadableSourceFailsEveryTarget_data() {
+    void unreadableSourceFailsEveryTarget_data()
+    {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing") << "missing"
@@ -308,7 +329,8 @@ private slots:
                                                             << "not a regular file";
         QTest::newRow("NUL in the name") << QStringLiteral("fifo") + QChar(0) << "NUL";
     }
-    void unreadableSourceFailsEveryTarget() {
+    void unreadableSourceFailsEveryTarget()
+    {
         QFETCH(QString, name);
         QFETCH(QString, reason);
         QTemporaryDir dir;
@@ -326,12 +348,14 @@ private slots:
         }
     }
 
-    void copyFailingPartWayKeepsOldTarget_data() {
+    void copyFailingPartWayKeepsOldTarget_data()
+    {
         QTest::addColumn<bool>("sourceOnTmpfs");
         QTest::newRow("same file system") << false;
         QTest::newRow("from tmpfs") << true;
     }
-    void copyFailingPartWayKeepsOldTarget() {
+    void copyFailingPartWayKeepsOldTarget()
+    {
         QFETCH(bool, sourceOnTmpfs);
         QTemporaryDir dir, shm(tmpfsTemplate());
         const QString source = (sourceOnTmpfs ? shm : dir).filePath("big.bin");
@@ -357,7 +381,8 @@ private slots:
         QCOMPARE(snapshot(dir.path()), before);
     }
 
-    void preparedProcessSurvivesSizeAndPipeSignals() {
+    void preparedProcessSurvivesSizeAndPipeSignals()
+    {
         QCOMPARE(runInChild([] {
                      PrepareProcessForCopying();
                      ::raise(SIGXFSZ);

@@ -14,13 +14,15 @@ struct RecordingBoxes : MessageBoxes {
         QString title;
     };
     QList<Box> shown;
-    int MsgBox(const QString &prompt, int style, const QString &title) override {
+    int MsgBox(const QString &prompt, int style, const QString &title) override
+    {
         shown.append({prompt, style, title});
         return Ok;
     }
 };
 
-[[noreturn]] void failWith(const char *text) {
+[[noreturn]] void failWith(const char *text)
+{
     throw Failure(QString::fromLatin1(text));
 }
 
@@ -30,7 +32,8 @@ class ErrorTrapTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void messageLaysOutDescriptionLocationLineAndRequest() {
+    void messageLaysOutDescriptionLocationLineAndRequest()
+    {
         QCOMPARE(ErrorReportMessage(QStringLiteral("File not found"),
                                     QStringLiteral("in Kelvarro11/7/2013.Form1.PushButton1_Click "),
                                     106),
@@ -39,7 +42,8 @@ private slots:
                      QStringLiteral(KELVARRO_SUPPORT_EMAIL));
     }
 
-    void boxIsTitledApplicationErrorWithTheExclamationIcon() {
+    void boxIsTitledApplicationErrorWithTheExclamationIcon()
+    {
         RecordingBoxes boxes;
         MessageBoxFailureReporter reporter(boxes);
         ErrorTrap trap(QStringLiteral("PushButton6_Click"), reporter);
@@ -52,7 +56,8 @@ private slots:
                  ErrorReportMessage(QStringLiteral("Bad file name"), trap.location(), 100));
     }
 
-    void failedStepIsReportedOnceAndTheHandlerGoesOn() {
+    void failedStepIsReportedOnceAndTheHandlerGoesOn()
+    {
         RecordingBoxes boxes;
         MessageBoxFailureReporter reporter(boxes);
         ErrorTrap trap(QStringLiteral("PushButton3_Click"), reporter);
@@ -73,7 +78,8 @@ private slots:
         QVERIFY(boxes.shown[1].prompt.contains("at line 104\r\r"));
     }
 
-    void failingGuardTestRunsItsBlock() {
+    void failingGuardTestRunsItsBlock()
+    {
         RecordingBoxes boxes;
         MessageBoxFailureReporter reporter(boxes);
         ErrorTrap trap(QStringLiteral("PushButton1_Click"), reporter);
@@ -82,7 +88,8 @@ private slots:
         QCOMPARE(boxes.shown.size(), 1);
     }
 
-    void workAfterTheLastStepReportsTheLastLine() {
+    void workAfterTheLastStepReportsTheLastLine()
+    {
         RecordingBoxes boxes;
         MessageBoxFailureReporter reporter(boxes);
         ErrorTrap trap(QStringLiteral("PushButton3_Click"), reporter);
@@ -92,7 +99,8 @@ private slots:
         QVERIFY(boxes.shown.value(0).prompt.contains("at line 180\r\r"));
     }
 
-    void standardExceptionsAreReportedToo() {
+    void standardExceptionsAreReportedToo()
+    {
         RecordingBoxes boxes;
         MessageBoxFailureReporter reporter(boxes);
         ErrorTrap trap(QStringLiteral("PushButton5_Click"), reporter);

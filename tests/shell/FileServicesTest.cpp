@@ -11,7 +11,8 @@ class FileServicesTest : public QObject {
 
     QTemporaryDir m_dir;
 
-    QString write(const QString &name, const QByteArray &bytes) {
+    QString write(const QString &name, const QByteArray &bytes)
+    {
         const QString path = m_dir.filePath(name);
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
@@ -20,7 +21,8 @@ class FileServicesTest : public QObject {
     }
 
 private slots:
-    void fileExistsAnswersWithoutComplaint_data() {
+    void fileExistsAnswersWithoutComplaint_data()
+    {
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("expected");
         QTest::newRow("missing file") << QStringLiteral("missing.txt") << false;
@@ -29,14 +31,16 @@ private slots:
         QTest::newRow("nul inside") << QStringLiteral("present.txt") + QChar(0) + "x" << false;
         QTest::newRow("existing file") << QStringLiteral("present.txt") << true;
     }
-    void fileExistsAnswersWithoutComplaint() {
+    void fileExistsAnswersWithoutComplaint()
+    {
         QFETCH(QString, path);
         QFETCH(bool, expected);
         write(QStringLiteral("present.txt"), "x");
         QCOMPARE(FileExists(path.isEmpty() ? path : m_dir.filePath(path)), expected);
     }
 
-    void readWholeFileDecodesByFirstByte_data() {
+    void readWholeFileDecodesByFirstByte_data()
+    {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("expected");
         QTest::newRow("utf-16 with mark kept")
@@ -58,19 +62,22 @@ private slots:
         QTest::newRow("utf-16 line ends untouched")
             << QByteArray("\xff\xfe\x0d\x00\x0a\x00", 6) << QStringLiteral("\uFEFF\r\n");
     }
-    void readWholeFileDecodesByFirstByte() {
+    void readWholeFileDecodesByFirstByte()
+    {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, expected);
         QCOMPARE(ReadWholeFile(write(QStringLiteral("list.txt"), bytes)), expected);
     }
 
-    void readWholeFileSentinels() {
+    void readWholeFileSentinels()
+    {
         QCOMPARE(ReadWholeFile(m_dir.filePath(QStringLiteral("missing.txt"))), QString());
         QCOMPARE(ReadWholeFile(write(QStringLiteral("empty.txt"), QByteArray())),
                  QStringLiteral("empty file"));
     }
 
-    void readWholeFileFailureReachesTheCaller() {
+    void readWholeFileFailureReachesTheCaller()
+    {
         // A folder can be dated but not read as a file.
         QVERIFY(FileExists(m_dir.path()));
         QVERIFY_THROWS_EXCEPTION(Failure, ReadWholeFile(m_dir.path()));

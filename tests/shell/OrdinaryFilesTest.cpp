@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
@@ -12,13 +13,15 @@ class OrdinaryFilesTest : public QObject {
     QTemporaryDir m_dir;
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
-    void touch(const QString &name) {
+    void touch(const QString &name)
+    {
         QFile file(path(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
 
 private slots:
-    void initTestCase() {
+    void initTestCase()
+    {
         touch(QStringLiteral("plain.txt"));
         touch(QStringLiteral("README"));
         touch(QStringLiteral("b.png"));
@@ -32,7 +35,8 @@ private slots:
                  0);
     }
 
-    void findsOrdinaryFilesOnly_data() {
+    void findsOrdinaryFilesOnly_data()
+    {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("found");
         QTest::newRow("regular file") << QStringLiteral("plain.txt") << true;
@@ -51,15 +55,22 @@ private slots:
         QTest::newRow("star never finds the fifo") << QStringLiteral("pip*") << false;
         QTest::newRow("no match") << QStringLiteral("*.doc") << false;
     }
-    void findsOrdinaryFilesOnly() {
+    void findsOrdinaryFilesOnly()
+    {
         QFETCH(QString, name);
         QFETCH(bool, found);
         QCOMPARE(OrdinaryFileFound(path(name)), found);
     }
 
-    void devicesAreNotOrdinary() { QVERIFY(!OrdinaryFileFound(QStringLiteral("/dev/null"))); }
+    void devicesAreNotOrdinary()
+    {
+        if (!QFileInfo(QStringLiteral("/dev/zero")).exists())
+            QSKIP("no /dev/zero here");
+        QVERIFY(!OrdinaryFileFound(QStringLiteral("/dev/zero")));
+    }
 
-    void relativePathsResolveAgainstTheCurrentFolder() {
+    void relativePathsResolveAgainstTheCurrentFolder()
+    {
         const QString before = QDir::currentPath();
         QDir::setCurrent(m_dir.path());
         const bool found = OrdinaryFileFound(QStringLiteral("plain.txt"));
@@ -69,7 +80,8 @@ private slots:
         QCOMPARE(all, QStringList({QStringLiteral("A.png"), QStringLiteral("b.png")}));
     }
 
-    void starDotStarMeansEveryOrdinaryFileInNameOrder() {
+    void starDotStarMeansEveryOrdinaryFileInNameOrder()
+    {
         QCOMPARE(FindOrdinaryFiles(path(QStringLiteral("*.*"))),
                  QStringList({QStringLiteral("A.png"), QStringLiteral("b.png"),
                               QStringLiteral("link.txt"), QStringLiteral("plain.txt"),
