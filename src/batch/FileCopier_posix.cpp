@@ -22,9 +22,12 @@ QString osReason(int error)
     return qt_error_string(error);
 }
 
-[[noreturn]] void fail(const QString &target, const QString &reason)
+[[noreturn]] void fail(const QString &target, QString reason)
 {
-    throw Failure(QStringLiteral("Cannot copy to \"%1\": %2").arg(target, reason));
+    // A NUL would cut the message short wherever it is shown.
+    QString shown = target;
+    shown.replace(QChar(0), QLatin1String("\\0"));
+    throw Failure(QStringLiteral("Cannot copy to \"%1\": %2").arg(shown, reason));
 }
 
 // Why `name` cannot be handed to the OS unchanged; empty when it can. The OS

@@ -271,7 +271,9 @@ private slots:
             CurrentFolder here(dir.path());
             description = failureOf(copier, target);
         }
-        QVERIFY2(description.startsWith("Cannot copy to \"" + target + "\": "),
+        QString shown = target;
+        shown.replace(QChar(0), QLatin1String("\\0")); // a NUL would cut a message box short
+        QVERIFY2(description.startsWith("Cannot copy to \"" + shown + "\": "),
                  qPrintable(description));
         QVERIFY2(description.contains(reason), qPrintable(description));
         QCOMPARE(snapshot(dir.path()), before);
