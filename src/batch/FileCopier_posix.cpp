@@ -46,6 +46,26 @@ QString nameProblem(const QString &name)
     return {};
 }
 
+// Read without setting it: setting, even briefly, would widen the mode of a
+// file another thread creates meanwhile.
+mode_t currentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask);
+            }
+        }
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
 // True for copy_file_range errors that only mean "not here": the plain loop
 // can still do the copy.
 bool rangeCopyUnavailable(int error)
@@ -99,9 +119,7 @@ FileCopier::FileCopier(const QString &sourcePath) : d(std::make_unique<Impl>())
     d->sourcePath = sourcePath;
 
     // Read once: new targets get the source's mode less the umask, as with cp.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    d->umask = mask;
+    d->umask = currentUmask();
 
     if (const QString problem = nameProblem(sourcePath); !problem.isEmpty()) {
         d->recordSourceProblem(problem);
