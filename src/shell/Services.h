@@ -3,6 +3,7 @@
 class Clock;
 class DesktopShell;
 class MessageBoxes;
+class OpenFileDialog;
 class RandomDraw;
 class SettingsStore;
 
@@ -12,6 +13,7 @@ class SettingsStore;
 // that tests can script each piece. Not owned.
 struct Services {
     MessageBoxes *boxes = nullptr;
+    OpenFileDialog *openFileDialog = nullptr;
     DesktopShell *shell = nullptr;
     Clock *clock = nullptr;
     RandomDraw *random = nullptr;

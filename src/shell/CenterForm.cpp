@@ -1,0 +1,22 @@
+#include "shell/CenterForm.h"
+
+#include <cmath>
+
+FormPosition CenteredFormPosition(float screenWidth, float screenHeight, float outerWidth,
+                                  float outerHeight)
+{
+    // A floating-point halving: an odd difference keeps its half twip.
+    const float left = float((screenWidth - outerWidth) / 2.0);
+    const float top = float((screenHeight - outerHeight) / 2.0);
+    return {left, top};
+}
+
+float PixelsToTwips(int pixels)
+{
+    return float(pixels) * kTwipsPerPixel;
+}
+
+int TwipsToPixels(float twips)
+{
+    return int(std::lround(twips / kTwipsPerPixel));
+}

@@ -1,0 +1,92 @@
+#include "ui/main/Form1.h"
+
+#include "ui/main/Frame.h"
+#include "ui/main/PathBox.h"
+#include "ui/main/PushButton.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+Form1::Form1(const Services &services, StartupSteps steps, QWidget *parent)
+    : QWidget(parent), m_services(services), m_steps(std::move(steps))
+{
+    Q_ASSERT(m_services.boxes && m_services.openFileDialog && m_services.shell &&
+             m_services.clock && m_services.random);
+    buildControls();
+    connectHandlers();
+}
+
+void Form1::connectHandlers()
+{
+    connect(m_pushButton1, &PushButton::clicked, this, &Form1::PushButton1_Click);
+    connect(m_pushButton2, &PushButton::clicked, this, &Form1::PushButton2_Click);
+    connect(m_pushButton3, &PushButton::clicked, this, &Form1::PushButton3_Click);
+    connect(m_pushButton5, &PushButton::clicked, this, &Form1::PushButton5_Click);
+    connect(m_pushButton6, &PushButton::clicked, this, &Form1::PushButton6_Click);
+
+    connect(m_pushButton1, &PushButton::mouseMoved, this, &Form1::PushButton1_MouseMove);
+    connect(m_pushButton2, &PushButton::mouseMoved, this, &Form1::PushButton2_MouseMove);
+    connect(m_pushButton3, &PushButton::mouseMoved, this, &Form1::PushButton3_MouseMove);
+    connect(m_pushButton5, &PushButton::mouseMoved, this, &Form1::PushButton5_MouseMove);
+    connect(m_pushButton6, &PushButton::mouseMoved, this, &Form1::PushButton6_MouseMove);
+    connect(m_frame1, &Frame::mouseMoved, this, &Form1::Frame1_MouseMove);
+    connect(m_frame2, &Frame::mouseMoved, this, &Form1::Frame2_MouseMove);
+    connect(m_text1, &PathBox::mouseMoved, this, &Form1::Text1_MouseMove);
+    connect(m_text2, &PathBox::mouseMoved, this, &Form1::Text2_MouseMove);
+}
+
+void Form1::setMouseIcon(const QCursor &cursor)
+{
+    m_mouseIcon = cursor;
+    if (m_mousePointer == CustomPointer)
+        applyPointer();
+}
+
+void Form1::setMousePointer(int pointer)
+{
+    const bool changed = pointer != m_mousePointer;
+    m_mousePointer = pointer;
+    if (!changed)
+        return;
+    applyPointer();
+    if (pointer == Hourglass) {
+        // A run starts now and does not return to the event loop until it
+        // ends: hand the new pointer to the window system at once. Input
+        // stays queued, so the window still takes none during the run.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+void Form1::applyPointer()
+{
+    switch (m_mousePointer) {
+    case Hourglass:
+        setCursor(Qt::WaitCursor);
+        break;
+    case CustomPointer:
+        // Without a cursor file, the platform's own pointing hand.
+        setCursor(m_mouseIcon ? *m_mouseIcon : QCursor(Qt::PointingHandCursor));
+        break;
+    default:
+        setCursor(Qt::ArrowCursor);
+        break;
+    }
+    // The pointer belongs to the whole window: no control keeps its own.
+    for (QWidget *child : findChildren<QWidget *>()) {
+        if (!child->isWindow() && child->testAttribute(Qt::WA_SetCursor))
+            child->unsetCursor();
+    }
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    // Form_Unload: nothing to save, no question, no way to cancel.
+    event->accept();
+    emit unloaded();
+}
+
+void Form1::mouseMoveEvent(QMouseEvent *event)
+{
+    QWidget::mouseMoveEvent(event);
+    Form_MouseMove();
+}

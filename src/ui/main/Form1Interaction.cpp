@@ -1,0 +1,101 @@
+// Browsing for the two files, Help, "Start Saving" and the pointer rule.
+#include "batch/BatchSaveRun.h"
+#include "kelvarro_config.h"
+#include "shell/ErrorTrap.h"
+#include "shell/MessageBoxes.h"
+#include "ui/main/CommonDialog.h"
+#include "ui/main/Form1.h"
+#include "ui/main/FormBatchSaveHost.h"
+#include "ui/main/PathBox.h"
+
+void Form1::PushButton1_Click()
+{
+    browse(QStringLiteral("PushButton1_Click"), QStringLiteral("Select File To Copy And Rename"),
+           QStringLiteral("All Files (*.*)|*.*"), m_text1);
+}
+
+void Form1::PushButton2_Click()
+{
+    browse(QStringLiteral("PushButton2_Click"), QStringLiteral("Select Text File To Use"),
+           QStringLiteral("Text Files (*.txt)|*.txt"), m_text2);
+}
+
+void Form1::browse(const QString &handler, const QString &title, const QString &filter,
+                   PathBox *box)
+{
+    MessageBoxFailureReporter reporter(*m_services.boxes);
+    ErrorTrap trap(handler, reporter);
+    // Cleared first, so that a cancel leaves it empty and the box alone.
+    trap.step(100, [&] { m_commonDialog1->setFileName(QString()); });
+    trap.step(102, [&] { m_commonDialog1->setDialogTitle(title); });
+    trap.step(104, [&] { m_commonDialog1->setFilter(filter); });
+    trap.step(106, [&] { m_commonDialog1->ShowOpen(); });
+    if (trap.test(108, [&] { return !m_commonDialog1->FileName().isEmpty(); }))
+        trap.step(110, [&] { box->setText(m_commonDialog1->FileName()); });
+}
+
+void Form1::PushButton5_Click()
+{
+    MessageBoxFailureReporter reporter(*m_services.boxes);
+    ErrorTrap trap(QStringLiteral("PushButton5_Click"), reporter);
+    trap.step(100, [&] {
+        m_services.boxes->MsgBox(QStringLiteral("Questions? Please contact Team Quintrel at ") +
+                                     QStringLiteral(KELVARRO_CONTACT_PAGE),
+                                 MessageBoxes::OkOnly);
+    });
+}
+
+void Form1::PushButton3_Click()
+{
+    FormBatchSaveHost host(*m_services.boxes, [this](int pointer) { setMousePointer(pointer); });
+    RunBatchSave(m_text1->text(), m_text2->text(), host);
+}
+
+// Over a push button the hand, elsewhere the arrow; a run's hourglass stays.
+void Form1::pointerRule(int pointer)
+{
+    if (m_mousePointer == Hourglass)
+        return;
+    setMousePointer(pointer);
+}
+
+void Form1::PushButton1_MouseMove()
+{
+    pointerRule(CustomPointer);
+}
+void Form1::PushButton2_MouseMove()
+{
+    pointerRule(CustomPointer);
+}
+void Form1::PushButton3_MouseMove()
+{
+    pointerRule(CustomPointer);
+}
+void Form1::PushButton5_MouseMove()
+{
+    pointerRule(CustomPointer);
+}
+void Form1::PushButton6_MouseMove()
+{
+    pointerRule(CustomPointer);
+}
+void Form1::Form_MouseMove()
+{
+    pointerRule(DefaultPointer);
+}
+void Form1::Frame1_MouseMove()
+{
+    pointerRule(DefaultPointer);
+}
+void Form1::Frame2_MouseMove()
+{
+    pointerRule(DefaultPointer);
+}
+void Form1::Text1_MouseMove()
+{
+    pointerRule(DefaultPointer);
+}
+void Form1::Text2_MouseMove()
+{
+    pointerRule(DefaultPointer);
+}

@@ -1,0 +1,53 @@
+// Form_Load: the start-up sequence, run once before the window first shows.
+#include "kelvarro_config.h"
+#include "shell/FileServices.h"
+#include "ui/main/Form1.h"
+#include "ui/shell/CenterFormOnScreen.h"
+#include "ui/shell/CursorFile.h"
+#include "ui/shell/MaybeOpenHomePage.h"
+
+#include <QDir>
+#include <QtDebug>
+
+void Form1::setVisible(bool visible)
+{
+    if (visible && !m_loaded) {
+        m_loaded = true;
+        Form_Load();
+    }
+    QWidget::setVisible(visible);
+}
+
+void Form1::Form_Load()
+{
+    CenterForm(*this);
+    if (m_steps.applySkin)
+        m_steps.applySkin(*this);
+    installHandCursor();
+    MaybeOpenHomePage(*m_services.clock, *m_services.random, *m_services.shell,
+                      QStringLiteral(KELVARRO_HOME_PAGE));
+    if (m_steps.splashShow)
+        m_steps.splashShow();
+    setWindowTitle(QStringLiteral("Kelvarro"));
+    if (!m_steps.applicationIcon.isNull())
+        setWindowIcon(m_steps.applicationIcon);
+}
+
+QString Form1::companionPath(const QString &relative) const
+{
+    return QDir::toNativeSeparators(m_services.installationFolder + relative);
+}
+
+void Form1::installHandCursor()
+{
+    const QString path = companionPath(QStringLiteral("/HAND-M.CUR"));
+    if (!FileExists(path))
+        return;
+    QString problem;
+    if (const std::optional<QCursor> cursor = LoadCursorFile(path, &problem)) {
+        setMouseIcon(*cursor);
+        return;
+    }
+    // A damaged companion file costs the hand, not the program.
+    qWarning().noquote() << "kelvarro: ignoring the hand cursor" << path << "-" << problem;
+}

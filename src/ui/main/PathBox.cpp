@@ -1,0 +1,35 @@
+#include "ui/main/PathBox.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+PathBox::PathBox(QWidget *parent) : QLineEdit(parent)
+{
+    setReadOnly(true);
+    // setReadOnly gives the box a pointer of its own; the window's must show.
+    unsetCursor();
+    setMouseTracking(true);
+    setContextMenuPolicy(Qt::DefaultContextMenu); // Copy and Select All only
+    // A read-only line edit hides its caret; ours shows where it stands.
+    connect(this, &QLineEdit::cursorPositionChanged, this, qOverload<>(&QWidget::update));
+    connect(this, &QLineEdit::selectionChanged, this, qOverload<>(&QWidget::update));
+}
+
+void PathBox::mouseMoveEvent(QMouseEvent *event)
+{
+    QLineEdit::mouseMoveEvent(event); // drag-selecting
+    emit mouseMoved(event->buttons(), event->modifiers(), event->position().toPoint());
+    event->accept();
+}
+
+void PathBox::paintEvent(QPaintEvent *event)
+{
+    QLineEdit::paintEvent(event);
+    if (!hasFocus() || hasSelectedText())
+        return;
+    const QRect caret = cursorRect();
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    const int x = caret.center().x();
+    painter.drawLine(x, caret.top() + 1, x, caret.bottom() - 1);
+}

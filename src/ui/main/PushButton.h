@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QAbstractButton>
+
+// The window's push button: draws its caption in its own font and colours
+// (palette Button for the face, ButtonText for the caption), takes part in
+// the tab order, and reports every mouse move over it, also with no mouse
+// button held. It never sets a pointer of its own: the window's shows.
+class PushButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit PushButton(const QString &caption, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+signals:
+    void mouseMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                    const QPoint &position);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+};
