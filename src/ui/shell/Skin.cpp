@@ -15,11 +15,18 @@
 
 namespace {
 
+// A frame is a group box, or the main window's own captioned frame (known
+// by its class name, so this library does not depend on the window's).
+bool isFrame(const QWidget &w)
+{
+    return qobject_cast<const QGroupBox *>(&w) || w.inherits("Frame");
+}
+
 // The kinds that take the background colour; other controls keep theirs.
 bool takesBackColor(const QWidget &w)
 {
     return qobject_cast<const QRadioButton *>(&w) || qobject_cast<const QCheckBox *>(&w) ||
-           qobject_cast<const QGroupBox *>(&w) || qobject_cast<const QLabel *>(&w);
+           isFrame(w) || qobject_cast<const QLabel *>(&w);
 }
 
 // Frames and plain container widgets hold controls of the window; other
@@ -27,7 +34,7 @@ bool takesBackColor(const QWidget &w)
 // built from, so their insides are not looked at.
 bool holdsControls(const QWidget &w)
 {
-    return qobject_cast<const QGroupBox *>(&w) || w.metaObject() == &QWidget::staticMetaObject;
+    return isFrame(w) || w.metaObject() == &QWidget::staticMetaObject;
 }
 
 // The window's controls in the window's own order: depth first, each
@@ -68,10 +75,13 @@ void restore(const QList<Look> &looks)
     }
 }
 
+// A check box or option button fills its background from the Button role,
+// other controls from Window; both are set so either shows the colour.
 void setBackColor(QWidget &w, const QColor &colour)
 {
     QPalette palette = w.palette();
     palette.setColor(QPalette::Window, colour);
+    palette.setColor(w.backgroundRole(), colour);
     w.setPalette(palette);
     w.setAutoFillBackground(true);
 }
@@ -105,6 +115,6 @@ void ApplySkin(QWidget &form, SkinFramework &skin, const QString &installationFo
     } catch (const Failure &failure) {
         restore(looks);
         qWarning().noquote()
-            << QStringLiteral("Kelvarro: skin not applied: %1").arg(failure.description());
+            << QStringLiteral("kelvarro: skin not applied: %1").arg(failure.description());
     }
 }

@@ -1,5 +1,6 @@
 #include "ui/shell/Skin.h"
 #include "SkinRecordingFramework.h"
+#include "ui/main/Frame.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -57,10 +58,15 @@ std::unique_ptr<QWidget> makeForm()
     auto form = std::make_unique<QWidget>();
     form->setObjectName(QStringLiteral("Form1"));
     paintWhite(*form);
-    auto *frame2 = add<QGroupBox>(form.get(), "Frame2");
-    auto *frame1 = add<QGroupBox>(form.get(), "Frame1");
-    for (QGroupBox *frame : {frame2, frame1})
+    // The main window's own frames, and a group box, the other kind of frame.
+    auto *frame2 = new Frame(QStringLiteral("Frame 2"), form.get());
+    frame2->setObjectName(QStringLiteral("Frame2"));
+    auto *frame1 = new Frame(QStringLiteral("Frame 1"), form.get());
+    frame1->setObjectName(QStringLiteral("Frame1"));
+    auto *group = add<QGroupBox>(form.get(), "Group1");
+    for (QWidget *frame : std::initializer_list<QWidget *>{frame2, frame1, group})
         paintWhite(*frame);
+    add<QLabel>(group, "LabelInGroup");
     // Text boxes and push buttons carry colours of their own, so the
     // window's new colour does not reach them by inheritance.
     paintWhite(*add<QLineEdit>(frame2, "Text1"));
@@ -114,6 +120,8 @@ private slots:
         QTest::newRow("option button") << "Option1" << true;
         QTest::newRow("label") << "Label1" << true;
         QTest::newRow("label inside a frame") << "LabelInFrame" << true;
+        QTest::newRow("group box") << "Group1" << true;
+        QTest::newRow("label inside a group box") << "LabelInGroup" << true;
         QTest::newRow("label inside a plain container") << "LabelInPanel" << true;
         QTest::newRow("text box") << "Text1" << false;
         QTest::newRow("push button") << "PushButton1" << false;
@@ -137,6 +145,30 @@ private slots:
                 name == QLatin1String("Form1") ? form.get() : form->findChild<QWidget *>(name);
             QVERIFY(w->autoFillBackground());
         }
+    }
+
+    // The colour shows where it is painted, whichever palette role a kind
+    // of control fills its background from.
+    void recolouredControlsPaintTheColour_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("check box") << "Check1";
+        QTest::newRow("option button") << "Option1";
+        QTest::newRow("label") << "Label1";
+        QTest::newRow("frame") << "Frame1";
+        QTest::newRow("group box") << "Group1";
+    }
+    void recolouredControlsPaintTheColour()
+    {
+        QFETCH(QString, name);
+        writeSkin();
+        auto form = makeForm();
+        QWidget *control = form->findChild<QWidget *>(name);
+        control->setGeometry(0, 0, 200, 40);
+        SkinRecordingFramework skin;
+        ApplySkin(*form, skin, m_install->path(), ButtonFace);
+        const QImage shot = control->grab().toImage();
+        QCOMPARE(shot.pixelColor(shot.width() - 2, 1), ButtonFace); // clear of any border
     }
 
     void callsTheComponentFiveTimesInOrderAfterRecolouring()
@@ -266,14 +298,14 @@ private slots:
         SkinRecordingFramework skin;
         skin.failAt = failAt;
         QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("^Kelvarro: skin not applied: "
+                             QRegularExpression(QStringLiteral("^kelvarro: skin not applied: "
                                                                "the component gave up at %1$")
                                                     .arg(failAt)));
         ApplySkin(*form, skin, m_install->path(), ButtonFace);
         QCOMPARE(skin.calls.size(), callsMade);
-        for (const char *name : {"Form1", "Frame1", "Frame2"})
+        for (const char *name : {"Form1", "Frame1", "Frame2", "Group1"})
             QCOMPARE(backColor(*form, QLatin1String(name)), White);
-        QVERIFY(form->findChild<QGroupBox *>(QStringLiteral("Frame1"))->autoFillBackground());
+        QVERIFY(form->findChild<QWidget *>(QStringLiteral("Frame1"))->autoFillBackground());
         // A label that had no colour of its own gets none back, and no fill.
         QVERIFY(!label->testAttribute(Qt::WA_SetPalette));
         QVERIFY(!label->autoFillBackground());
