@@ -70,7 +70,7 @@ wait_until_gone() {
 }
 
 # Window-relative centres of the buttons, from the window's design.
-click_at() { xdotool mousemove --sync --window "$main" "$1" "$2" click 1; }
+click_at() { timeout 10 xdotool mousemove --sync --window "$main" "$1" "$2" click 1; }
 load_samples() { click_at 400 21; }  # PushButton6
 start_saving() { click_at 268 171; } # PushButton3
 
@@ -78,8 +78,9 @@ cd "$scratch/work"
 "$bin/kelvarro" 2>"$scratch/kelvarro.stderr" &
 program_pid=$!
 
-main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kelvarro$' | head -n 1) ||
+main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kelvarro$') ||
     fail "the Kelvarro window did not appear"
+main=${main%%$'\n'*}
 [ -n "$main" ] || fail "the Kelvarro window did not appear"
 geometry=$(xdotool getwindowgeometry "$main")
 echo "$geometry" | grep -q 'Geometry: 536x192' || fail "window geometry: $geometry"
@@ -87,7 +88,7 @@ import -window "$main" "$artifacts/main-window.png"
 
 load_samples
 box=$(wait_for_box) || fail "no question after Load Sample/Example Files"
-xdotool windowfocus --sync "$box"
+timeout 10 xdotool windowfocus --sync "$box"
 xdotool key --clearmodifiers Tab Return # from Yes to No, and press it
 wait_until_gone "$box" || fail "the question did not close"
 if [ -s "$scratch/opened.log" ] && grep -q Samples "$scratch/opened.log"; then
@@ -97,7 +98,7 @@ fi
 start_saving
 box=$(wait_for_box) || fail "no message after Start Saving"
 import -window "$box" "$artifacts/done-box.png"
-xdotool windowfocus --sync "$box"
+timeout 10 xdotool windowfocus --sync "$box"
 xdotool key --clearmodifiers Return
 wait_until_gone "$box" || fail "the Done. box did not close"
 kelvarro_windows | grep -qx "$main" || fail "the main window went away"
@@ -116,5 +117,10 @@ done <"$bin/Samples/filelist.txt"
 [ "$names" -ge 2 ] || fail "the sample list names only $names files"
 copies=$(find "$scratch/work" -maxdepth 1 -type f | wc -l)
 [ "$copies" -eq "$names" ] || fail "$copies files in the start folder, expected $names"
+
+# Start-up found its companions: no warning about the cursor or anything else.
+if grep -q '^kelvarro:' "$scratch/kelvarro.stderr"; then
+    fail "warnings: $(grep '^kelvarro:' "$scratch/kelvarro.stderr")"
+fi
 
 echo "PASS: $names copies made; screenshots in $artifacts"

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 void PrepareOpenFileDialog(QFileDialog &dialog, const QString &title,
                            const QStringList &nameFilters)
@@ -18,7 +19,12 @@ QString FileDialogChooser::chooseFile(const QString &title, const QStringList &n
 {
     QFileDialog dialog(m_owner);
     PrepareOpenFileDialog(dialog, title, nameFilters);
+    if (!m_lastFolder.isEmpty())
+        dialog.setDirectory(m_lastFolder);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
-    return QDir::toNativeSeparators(dialog.selectedFiles().value(0));
+    const QString chosen = dialog.selectedFiles().value(0);
+    if (!chosen.isEmpty())
+        m_lastFolder = QFileInfo(chosen).absolutePath();
+    return QDir::toNativeSeparators(chosen);
 }

@@ -16,6 +16,7 @@ public:
 
 private:
     QPointer<QWidget> m_owner;
+    QString m_lastFolder; // later dialogs open where the last choice was made
 };
 
 // Sets up a dialog for choosing one existing file. The filters' pattern
