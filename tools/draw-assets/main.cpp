@@ -19,6 +19,12 @@ struct Asset {
 // Add a row here for every new picture the program carries.
 const Asset kAssets[] = {
     {"HAND-M.CUR", DrawHandCursor},
+    {"Splash/splash.png", DrawSplashPicture},
+    {"icon/kelvarro.ico", DrawAppIconFile},
+    {"icon/kelvarro-32.png", DrawAppIconPng<32>},
+    {"icon/kelvarro-48.png", DrawAppIconPng<48>},
+    {"icon/kelvarro-128.png", DrawAppIconPng<128>},
+    {"icon/kelvarro-256.png", DrawAppIconPng<256>},
 };
 
 const Asset *findAsset(const char *name)

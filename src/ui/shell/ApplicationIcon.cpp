@@ -1,0 +1,10 @@
+#include "ui/shell/ApplicationIcon.h"
+
+QIcon ApplicationIcon()
+{
+    QIcon icon;
+    for (const int size : {32, 48, 128, 256})
+        icon.addFile(QStringLiteral(":/kelvarro/icon/kelvarro-%1.png").arg(size),
+                     QSize(size, size));
+    return icon;
+}
