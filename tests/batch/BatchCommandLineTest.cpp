@@ -1,3 +1,5 @@
+#include "support/FileFixtures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -21,15 +23,9 @@ class BatchCommandLineTest : public QObject {
     QString path(const QString &name) const { return m_dir.filePath(name); }
     void write(const QString &name, const QByteArray &bytes)
     {
-        QFile file(path(name));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(file.write(bytes), bytes.size());
+        QVERIFY(fixtures::writeFile(path(name), bytes));
     }
-    QByteArray read(const QString &name) const
-    {
-        QFile file(path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
+    QByteArray read(const QString &name) const { return fixtures::readFile(path(name)); }
     Result run(const QString &program, const QStringList &arguments,
                const QStringList &environment = {})
     {

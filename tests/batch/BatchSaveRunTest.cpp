@@ -2,6 +2,8 @@
 
 #include "RecordingHost.h"
 
+#include "support/FileFixtures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,15 +36,9 @@ class BatchSaveRunTest : public QObject {
     QString path(const QString &name) const { return m_dir.filePath(name); }
     void write(const QString &name, const QByteArray &bytes)
     {
-        QFile file(path(name));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(file.write(bytes), bytes.size());
+        QVERIFY(fixtures::writeFile(path(name), bytes));
     }
-    QByteArray read(const QString &name) const
-    {
-        QFile file(path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
+    QByteArray read(const QString &name) const { return fixtures::readFile(path(name)); }
     // Runs with the list's bytes; bare names land in the temporary folder.
     RecordingHost runWithList(const QByteArray &list)
     {

@@ -2,6 +2,7 @@
 
 #include "batch/ProcessSetup.h"
 #include "shell/Failure.h"
+#include "support/FileFixtures.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -27,15 +28,12 @@ QByteArray path8(const QString &path)
 
 bool put(const QString &path, const QByteArray &bytes, mode_t mode = 0644)
 {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-           (file.close(), ::chmod(path8(path).constData(), mode) == 0);
+    return fixtures::writeFile(path, bytes) && ::chmod(path8(path).constData(), mode) == 0;
 }
 
 QByteArray contentOf(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    return fixtures::readFile(path);
 }
 
 mode_t modeOf(const QString &path)
