@@ -2,14 +2,20 @@
 #include "batch/ProcessSetup.h"
 #include "shell/Services.h"
 #include "ui/main/Form1.h"
+#include "ui/shell/ApplicationIcon.h"
 #include "ui/shell/DesktopServicesShell.h"
 #include "ui/shell/DevelopmentRun.h"
 #include "ui/shell/FileDialogChooser.h"
+#include "ui/shell/QtSettingsStore.h"
+#include "ui/shell/Skin.h"
+#include "ui/shell/SkinFrameworkStyleSheet.h"
 #include "ui/shell/SystemClock.h"
 #include "ui/shell/SystemRandomDraw.h"
 #include "ui/shell/WindowMessageBoxes.h"
+#include "ui/splash/Splash.h"
 
 #include <QApplication>
+#include <memory>
 
 int main(int argc, char **argv) {
     PrepareProcessForCopying();
@@ -20,6 +26,7 @@ int main(int argc, char **argv) {
     DesktopServicesShell shell;
     SystemClock clock;
     SystemRandomDraw random;
+    QtSettingsStore settings;
 
     Services services;
     services.boxes = &boxes;
@@ -27,10 +34,24 @@ int main(int argc, char **argv) {
     services.shell = &shell;
     services.clock = &clock;
     services.random = &random;
+    services.settings = &settings;
     services.installationFolder = QCoreApplication::applicationDirPath();
     services.developmentRun = IsDevelopmentRun();
 
+    // Created by its first show, then kept hidden until the program ends.
+    std::unique_ptr<Splash> splash;
     StartupSteps steps;
+    steps.applySkin = [&services](QWidget &form) {
+        // The skin component sits on the window, as SkinFramework1.
+        auto *skin = new StyleSheetSkinFramework(&form);
+        ApplySkin(form, *skin, services.installationFolder,
+                  QApplication::palette().color(QPalette::Button));
+    };
+    steps.splashShow = [&services, &splash] {
+        splash = std::make_unique<Splash>(services);
+        splash->SplashShow();
+    };
+    steps.applicationIcon = ApplicationIcon();
     Form1 form(services, steps);
     boxes.setOwner(&form);
     fileDialog.setOwner(&form);

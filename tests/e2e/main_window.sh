@@ -45,6 +45,10 @@ echo "\$*" >>"$scratch/opened.log"
 FAKE
 chmod +x "$scratch/fakebin/xdg-open"
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/run"
+# The splash has its own test (splash.sh): here start-up goes straight to the
+# main window, as it does once "Hide this at next startup" has been ticked.
+mkdir -p "$scratch/config/Quintrel"
+printf '[General]\nShowAgain=1\n' >"$scratch/config/Quintrel/Kelvarro.conf"
 export PATH="$scratch/fakebin:$PATH" QT_QPA_PLATFORM=xcb
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
 
