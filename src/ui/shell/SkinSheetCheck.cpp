@@ -12,10 +12,10 @@ QString atLine(int line, const QString &what)
 QString SkinSheetProblem(QStringView sheet)
 {
     int line = 1;
-    int blockLine = 0;   // where the open block began; 0 outside blocks
-    int commentLine = 0; // where the open comment began
-    QChar quote;         // the open string's quote, or null
-    bool selectorSeen = false;
+    int blockLine = 0;    // where the open block began; 0 outside blocks
+    int commentLine = 0;  // where the open comment began
+    QChar quote;          // the open string's quote, or null
+    int selectorLine = 0; // where the selector of the coming block began
 
     for (qsizetype i = 0; i < sheet.size(); ++i) {
         const QChar c = sheet[i];
@@ -48,16 +48,16 @@ QString SkinSheetProblem(QStringView sheet)
         } else if (c == u'{') {
             if (blockLine != 0)
                 return atLine(line, QStringLiteral("a block inside a block"));
-            if (!selectorSeen)
+            if (selectorLine == 0)
                 return atLine(line, QStringLiteral("a block without a selector"));
             blockLine = line;
         } else if (c == u'}') {
             if (blockLine == 0)
                 return atLine(line, QStringLiteral("a closing brace without a block"));
             blockLine = 0;
-            selectorSeen = false;
-        } else if (blockLine == 0 && !c.isSpace()) {
-            selectorSeen = true;
+            selectorLine = 0;
+        } else if (blockLine == 0 && selectorLine == 0 && !c.isSpace()) {
+            selectorLine = line;
         }
     }
     if (commentLine != 0)
@@ -66,7 +66,7 @@ QString SkinSheetProblem(QStringView sheet)
         return atLine(line, QStringLiteral("a string that is not closed"));
     if (blockLine != 0)
         return atLine(blockLine, QStringLiteral("a block that is not closed"));
-    if (selectorSeen)
-        return atLine(line, QStringLiteral("a selector without a block"));
+    if (selectorLine != 0)
+        return atLine(selectorLine, QStringLiteral("a selector without a block"));
     return {};
 }

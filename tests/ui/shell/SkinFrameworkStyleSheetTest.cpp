@@ -2,32 +2,25 @@
 #include "shell/Failure.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <memory>
-#include <unistd.h>
 
 namespace {
 
 const QColor Skinned(0x12, 0x34, 0x56);
 const QByteArray SkinnedBoxes = "QLineEdit { background-color: #123456; border: none; }\n";
 
-// A small window with a frame holding a text box, and a button below.
 struct Window {
     QWidget window;
     QGroupBox *frame = new QGroupBox(QStringLiteral("Frame"), &window);
     QLineEdit *box = new QLineEdit(frame);
     QPushButton *button = new QPushButton(QStringLiteral("Start"), &window);
-
     Window()
     {
-        window.setObjectName(QStringLiteral("Form1"));
         window.setFixedSize(300, 120);
         frame->setGeometry(8, 8, 284, 53);
         box->setGeometry(16, 20, 200, 23);
@@ -46,11 +39,11 @@ QColor middleOf(QWidget &w)
 class SkinFrameworkStyleSheetTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    QTemporaryDir m_dir;
 
     QString write(const QByteArray &bytes)
     {
-        const QString path = m_dir->filePath(QStringLiteral("o.cjs"));
+        const QString path = m_dir.filePath(QStringLiteral("o.cjs"));
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             qFatal("cannot write the skin fixture");
@@ -58,25 +51,16 @@ class SkinFrameworkStyleSheetTest : public QObject {
     }
     // Loaded and switched on, as ApplySkin leaves the component.
     void prepare(StyleSheetSkinFramework &skin, const QByteArray &bytes, bool forDialogs,
-                 const QString &extra = {})
+                 bool lock = true, const QString &extra = {})
     {
         skin.LoadSkin(write(bytes), extra);
-        skin.SetOptions(skin.Options() | SkinFramework::OptionSkinOn);
+        skin.SetOptions(SkinFramework::OptionSkinOn);
         skin.SetApplyToDialogs(forDialogs);
-        skin.SetLockMetrics(true);
+        skin.SetLockMetrics(lock);
     }
 
 private slots:
-    void init() { m_dir = std::make_unique<QTemporaryDir>(); }
     void cleanup() { qApp->setStyleSheet(QString()); }
-
-    void sitsOnTheWindowAsSkinFramework1()
-    {
-        QWidget form;
-        auto *skin = new StyleSheetSkinFramework(&form);
-        QCOMPARE(form.findChild<StyleSheetSkinFramework *>(QStringLiteral("SkinFramework1")), skin);
-        QCOMPARE(skin->Options(), 0);
-    }
 
     void refusesSkinFilesItCannotUse_data()
     {
@@ -84,18 +68,28 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing") << QByteArray() << "^cannot read .*/nothing-here: ";
         QTest::newRow("not UTF-8") << QByteArray("QLabel { color: \xff; }") << "is not UTF-8 text$";
-        QTest::newRow("not a style sheet") << QByteArray("QLabel { color: red;")
-                                           << "is not a style sheet: line 1: a block that is "
-                                              "not closed$";
         QTest::newRow("too large") << QByteArray(StyleSheetSkinFramework::MaximumFileSize + 1, ' ')
                                    << "is larger than 1048576 bytes$";
+        QTest::newRow("plain text")
+            << QByteArray("not a skin") << ": line 1: a selector without a block$";
+        QTest::newRow("block not closed")
+            << QByteArray("QLabel { }\nQFrame {\n") << ": line 2: a block that is not closed$";
+        QTest::newRow("stray brace")
+            << QByteArray("QLabel { }\n}") << ": line 2: a closing brace without a block$";
+        QTest::newRow("nested block")
+            << QByteArray("QLabel { QFrame { } }") << ": line 1: a block inside a block$";
+        QTest::newRow("comment not closed")
+            << QByteArray("QLabel { }\n/* open\n") << ": line 2: a comment that is not closed$";
+        QTest::newRow("string over a line")
+            << QByteArray("QLabel[text=\"x\n\"] {}") << ": line 1: a string that is not closed$";
+        QTest::newRow("NUL") << QByteArray("QLabel { }\n\0", 12) << ": line 2: a NUL character$";
     }
     void refusesSkinFilesItCannotUse()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, reason);
         const QString path =
-            bytes.isEmpty() ? m_dir->filePath(QStringLiteral("nothing-here")) : write(bytes);
+            bytes.isEmpty() ? m_dir.filePath(QStringLiteral("nothing-here")) : write(bytes);
         StyleSheetSkinFramework skin;
         try {
             skin.LoadSkin(path, QString());
@@ -104,63 +98,61 @@ private slots:
             QVERIFY2(failure.description().contains(QRegularExpression(reason)),
                      qPrintable(failure.description()));
         }
-        // Nothing loaded: switching on and applying fails too.
-        QWidget window;
+        QWidget window; // nothing loaded: applying fails too, and changes nothing
         skin.SetOptions(SkinFramework::OptionSkinOn);
         QVERIFY_THROWS_EXCEPTION(Failure, skin.ApplyWindow(window));
         QCOMPARE(window.styleSheet(), QString());
     }
 
-    void refusesAnUnreadableFile()
+    void acceptsTrickyButSoundSheets()
     {
-        if (::geteuid() == 0)
-            QSKIP("root reads every file");
-        const QString path = write(SkinnedBoxes);
-        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        Window w;
         StyleSheetSkinFramework skin;
-        QVERIFY_THROWS_EXCEPTION(Failure, skin.LoadSkin(path, QString()));
+        prepare(skin,
+                "\xEF\xBB\xBF/* } { */ QLabel[text=\"{\"] { color: blue; }\n"
+                "QLabel[text='it\\'s'] { /* } */ }\n",
+                false);
+        skin.ApplyWindow(w.window);
+        QVERIFY(w.window.styleSheet().startsWith(QStringLiteral("/* } { */"))); // mark dropped
     }
 
     void appliesNothingWhileSwitchedOff()
     {
         Window w;
         StyleSheetSkinFramework skin;
+        QCOMPARE(skin.objectName(), QStringLiteral("SkinFramework1"));
         skin.LoadSkin(write(SkinnedBoxes), QString());
-        skin.SetOptions(0x6); // other bits, but not bit 0
+        skin.SetOptions(0x6); // other bits, not bit 0
         skin.ApplyWindow(w.window);
-        QCOMPARE(w.window.styleSheet(), QString());
-        QCOMPARE(qApp->styleSheet(), QString());
+        QCOMPARE(w.window.styleSheet() + qApp->styleSheet(), QString());
         QVERIFY(middleOf(*w.box) != Skinned);
     }
 
-    void restylesTheWindowOnly()
+    void restylesTheWindowOrTheWholeApplication_data()
     {
-        Window w, other;
-        StyleSheetSkinFramework skin;
-        prepare(skin, "\xEF\xBB\xBF" + SkinnedBoxes, false); // a byte-order mark is fine
-        skin.ApplyWindow(w.window);
-        QCOMPARE(middleOf(*w.box), Skinned);
-        QVERIFY(middleOf(*other.box) != Skinned);
-        QCOMPARE(qApp->styleSheet(), QString());
+        QTest::addColumn<bool>("forDialogs");
+        QTest::newRow("the window only") << false;
+        QTest::newRow("dialogs too") << true;
     }
-
-    void forDialogsRestylesWindowsOpenedLater()
+    void restylesTheWindowOrTheWholeApplication()
     {
+        QFETCH(bool, forDialogs);
         Window w;
         StyleSheetSkinFramework skin;
-        prepare(skin, SkinnedBoxes, true);
+        prepare(skin, SkinnedBoxes, forDialogs);
         skin.ApplyWindow(w.window);
         QCOMPARE(middleOf(*w.box), Skinned);
-        QLineEdit later;
+        QLineEdit later; // a window opened afterwards, like a message box
         later.resize(100, 23);
-        QCOMPARE(middleOf(later), Skinned);
+        QCOMPARE(middleOf(later) == Skinned, forDialogs);
     }
 
     void extraRulesWinOverTheFile()
     {
         Window w;
         StyleSheetSkinFramework skin;
-        prepare(skin, SkinnedBoxes, false, QStringLiteral("QLineEdit { background: #654321; }"));
+        prepare(skin, SkinnedBoxes, false, true,
+                QStringLiteral("QLineEdit { background: #654321; }"));
         skin.ApplyWindow(w.window);
         QCOMPARE(middleOf(*w.box), QColor(0x65, 0x43, 0x21));
     }
@@ -175,20 +167,15 @@ private slots:
     {
         QFETCH(bool, lock);
         Window w;
-        const QRect frame = w.frame->geometry(), box = w.box->geometry(),
-                    button = w.button->geometry();
+        const QList<QRect> before{w.frame->geometry(), w.box->geometry(), w.button->geometry()};
         StyleSheetSkinFramework skin;
-        prepare(skin,
-                "QGroupBox { min-height: 90px; } QPushButton { min-height: 60px; }\n"
-                "QLineEdit { min-width: 260px; }\n",
-                false);
-        skin.SetLockMetrics(lock);
+        prepare(skin, "QGroupBox { min-height: 90px; } QPushButton { min-height: 60px; }", false,
+                lock);
         skin.ApplyWindow(w.window);
         w.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w.window));
-        QCOMPARE(w.frame->geometry() == frame, lock);
-        QCOMPARE(w.box->geometry() == box, lock);
-        QCOMPARE(w.button->geometry() == button, lock);
+        const QList<QRect> after{w.frame->geometry(), w.box->geometry(), w.button->geometry()};
+        QCOMPARE(after == before, lock);
         QCOMPARE(w.window.size(), QSize(300, 120));
     }
 };

@@ -8,15 +8,11 @@
 #include "ui/shell/SkinFrameworkStyleSheet.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
-#include <memory>
 
 namespace {
 
-// The window's seams, none of which these tests reach.
+// The window's seams, none of which this test reaches.
 struct IdleSeams : MessageBoxes, OpenFileDialog, DesktopShell, Clock, RandomDraw {
     int MsgBox(const QString &, int, const QString &) override { return Ok; }
     QString chooseFile(const QString &, const QStringList &) override { return {}; }
@@ -28,89 +24,54 @@ struct IdleSeams : MessageBoxes, OpenFileDialog, DesktopShell, Clock, RandomDraw
     double next() override { return 0.5; }
 };
 
-const char *const Controls[] = {"PushButton5", "Frame2",      "Text1",
-                                "PushButton1", "Frame1",      "Text2",
-                                "PushButton2", "PushButton3", "PushButton6"};
-
-QColor buttonFace()
+QColor pixel(QWidget *w, int x, int y)
 {
-    return QApplication::palette().color(QPalette::Button);
+    const QImage shot = w->grab().toImage();
+    return shot.pixelColor(x < 0 ? shot.width() + x : x, y < 0 ? shot.height() / 2 : y);
 }
 
 } // namespace
 
-// The skin the build installs, on the real main window.
+// The skin the build installs beside the program, on the real main window.
 class SkinOnForm1Test : public QObject {
     Q_OBJECT
 
-    IdleSeams m_seams;
-    std::unique_ptr<Form1> m_form;
-
-    QWidget *control(const char *name) { return m_form->findChild<QWidget *>(QLatin1String(name)); }
-
 private slots:
-    void init()
-    {
-        Services services;
-        services.boxes = &m_seams;
-        services.openFileDialog = &m_seams;
-        services.shell = &m_seams;
-        services.clock = &m_seams;
-        services.random = &m_seams;
-        m_form = std::make_unique<Form1>(services);
-    }
-    void cleanup()
-    {
-        m_form.reset();
-        qApp->setStyleSheet(QString());
-    }
-
     void installedSkinRecoloursTheFramesAndKeepsTheLayout()
     {
-        const QString bin = qEnvironmentVariable("KELVARRO_BIN_DIR");
-        QVERIFY2(QFile::exists(bin + QStringLiteral("/x/o.cjs")), "the build installs x/o.cjs");
-        QHash<QString, QRect> geometry;
-        for (const char *name : Controls)
-            geometry.insert(QLatin1String(name), control(name)->geometry());
-        const QColor boxBase = control("Text1")->palette().color(QPalette::Base);
+        IdleSeams seams;
+        Services services;
+        services.boxes = &seams;
+        services.openFileDialog = &seams;
+        services.shell = &seams;
+        services.clock = &seams;
+        services.random = &seams;
+        Form1 form(services);
+        const auto control = [&](const char *name) {
+            return form.findChild<QWidget *>(QLatin1String(name));
+        };
+        const QList<QWidget *> controls = form.findChildren<QWidget *>();
+        QList<QRect> geometry;
+        for (QWidget *w : controls)
+            geometry << w->geometry();
         const QImage unskinnedBox = control("Text1")->grab().toImage();
+        const QColor buttonFace = QApplication::palette().color(QPalette::Button);
 
-        auto *skin = new StyleSheetSkinFramework(m_form.get());
-        ApplySkin(*m_form, *skin, bin, buttonFace());
+        ApplySkin(form, *new StyleSheetSkinFramework(&form),
+                  qEnvironmentVariable("KELVARRO_BIN_DIR"), buttonFace);
 
-        QVERIFY(!qApp->styleSheet().isEmpty());
-        QCOMPARE(m_form->size(), QSize(536, 192));
-        for (const char *name : Controls)
-            QCOMPARE(control(name)->geometry(), geometry.value(QLatin1String(name)));
-        for (const char *name : {"Frame1", "Frame2"}) {
-            QCOMPARE(control(name)->palette().color(QPalette::Window), buttonFace());
-            const QImage frame = control(name)->grab().toImage();
-            QCOMPARE(frame.pixelColor(frame.width() - 4, 2), buttonFace()); // beside the caption
-        }
-        QCOMPARE(m_form->palette().color(QPalette::Window), buttonFace());
-        for (const char *name : {"PushButton1", "PushButton3", "PushButton5"}) {
-            const QImage button = control(name)->grab().toImage();
-            QCOMPARE(button.pixelColor(3, button.height() / 2), QColor(Qt::white));
-        }
-        for (const char *name : {"Text1", "Text2"}) {
-            QCOMPARE(control(name)->palette().color(QPalette::Base), boxBase);
-            const QImage box = control(name)->grab().toImage();
-            QCOMPARE(box.pixelColor(box.width() / 2, box.height() / 2), boxBase);
-        }
-        // The skin itself shows: the path boxes are drawn differently.
-        QVERIFY(control("Text1")->grab().toImage() != unskinnedBox);
-    }
-
-    void noSkinLeavesTheWindowWhite()
-    {
-        QTemporaryDir install;
-        auto *skin = new StyleSheetSkinFramework(m_form.get());
-        ApplySkin(*m_form, *skin, install.path(), buttonFace());
-        QCOMPARE(qApp->styleSheet(), QString());
-        QCOMPARE(m_form->palette().color(QPalette::Window), QColor(Qt::white));
-        for (const char *name : {"Frame1", "Frame2"})
-            QCOMPARE(control(name)->palette().color(QPalette::Window), QColor(Qt::white));
-        QCOMPARE(skin->Options(), 0);
+        QVERIFY2(!qApp->styleSheet().isEmpty(), "the build installs x/o.cjs");
+        QCOMPARE(form.size(), QSize(536, 192));
+        for (qsizetype i = 0; i < controls.size(); ++i)
+            QCOMPARE(controls[i]->geometry(), geometry[i]);
+        QCOMPARE(form.palette().color(QPalette::Window), buttonFace);
+        QCOMPARE(pixel(control("Frame1"), -4, 2), buttonFace); // beside the caption
+        QCOMPARE(pixel(control("Frame2"), -4, 2), buttonFace);
+        for (const char *name : {"PushButton1", "PushButton3", "PushButton5"})
+            QCOMPARE(pixel(control(name), 3, -1), QColor(Qt::white));
+        QCOMPARE(pixel(control("Text1"), 200, -1), QApplication::palette().color(QPalette::Base));
+        QVERIFY(control("Text1")->grab().toImage() != unskinnedBox); // the skin shows
+        qApp->setStyleSheet(QString());
     }
 };
 

@@ -10,35 +10,34 @@
 #include <map>
 #include <memory>
 
-// A clock that moves on by `step` milliseconds each time it is read, and runs
-// each scheduled action (through the event loop, as a user's click would
-// arrive) once its time has come.
+// A clock that moves on by `step` milliseconds at each reading, and posts each
+// scheduled action to the event loop (as a user's click would arrive) once
+// its time has come. Seconds since midnight start at `midnightOffset`.
 class ScriptedClock : public Clock {
 public:
-    explicit ScriptedClock(qint64 step = 500, double midnightOffset = 0)
+    explicit ScriptedClock(qint64 step = 1000, double midnightOffset = 0)
         : m_step(step), m_midnightOffset(midnightOffset)
     {
     }
-
     void at(qint64 milliseconds, std::function<void()> action)
     {
         m_actions.emplace(milliseconds, std::move(action));
     }
     void setStep(qint64 step) { m_step = step; }
-    // Back to 0 with nothing scheduled; actions posted but not yet run are
-    // dropped with their context.
+    // Back to 0 with nothing scheduled or pending.
     void restart()
     {
-        m_now = 0;
-        m_reads = 0;
+        m_now = m_reads = 0;
         m_actions.clear();
         m_context = std::make_unique<QObject>();
     }
     qint64 now() const { return m_now; }
-    int reads() const { return m_reads; }
+    qint64 reads() const { return m_reads; }
+    bool askedTimeOfDay = false;
 
     double secondsSinceMidnight() override
     {
+        askedTimeOfDay = true;
         const double seconds = m_midnightOffset + double(advance()) / 1000.0;
         return seconds >= 86400 ? seconds - 86400 : seconds;
     }
@@ -51,6 +50,7 @@ private:
         const qint64 reading = m_now;
         m_now += m_step;
         while (!m_actions.empty() && m_actions.begin()->first <= reading) {
+            // Posted with a context, so an action never outlives its test.
             QTimer::singleShot(0, m_context.get(), m_actions.begin()->second);
             m_actions.erase(m_actions.begin());
         }
@@ -60,32 +60,26 @@ private:
     qint64 m_step;
     double m_midnightOffset;
     qint64 m_now = 0;
-    int m_reads = 0;
+    qint64 m_reads = 0;
     std::multimap<qint64, std::function<void()>> m_actions;
-    // Owns the posted actions: they die with the clock, never running
-    // after the test that scheduled them.
     std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
 };
 
-// Settings in memory, with every write kept in order.
+// Settings in memory, every write kept in order as "app/section/key=value".
 class MemorySettingsStore : public SettingsStore {
 public:
-    QHash<QString, QString> values; // "app/section/key" -> value
-    QStringList writes;             // "app/section/key=value"
+    QHash<QString, QString> values;
+    QStringList writes;
 
-    static QString where(const QString &app, const QString &section, const QString &key)
-    {
-        return app + QLatin1Char('/') + section + QLatin1Char('/') + key;
-    }
     QString GetSetting(const QString &app, const QString &section, const QString &key,
                        const QString &defaultValue) override
     {
-        return values.value(where(app, section, key), defaultValue);
+        return values.value(app + '/' + section + '/' + key, defaultValue);
     }
     void SaveSetting(const QString &app, const QString &section, const QString &key,
                      const QString &value) override
     {
-        values.insert(where(app, section, key), value);
-        writes << where(app, section, key) + QLatin1Char('=') + value;
+        values.insert(app + '/' + section + '/' + key, value);
+        writes << app + '/' + section + '/' + key + '=' + value;
     }
 };
