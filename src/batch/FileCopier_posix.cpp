@@ -112,6 +112,7 @@ struct FileCopier::Impl {
     }
 
     int copyContent(int out);
+    bool linkNewFile(const QByteArray &folder, const QByteArray &finalPath, const QString &target);
 };
 
 FileCopier::FileCopier(const QString &sourcePath) : d(std::make_unique<Impl>())
@@ -222,6 +223,38 @@ int FileCopier::Impl::copyContent(int out)
     return 0;
 }
 
+// A new target is written as a file without a name in its folder and given
+// its name only when complete: no half-written file is ever seen, not even
+// after a crash, and it costs one folder update instead of a scratch name's
+// three. False when this file system or kernel cannot: the caller then takes
+// the scratch-name way, which also reports any real error in its own words.
+bool FileCopier::Impl::linkNewFile(const QByteArray &folder, const QByteArray &finalPath,
+                                   const QString &target)
+{
+#ifdef O_TMPFILE
+    // The creation mode is masked by the umask (or the folder's default ACL),
+    // as for any new file.
+    const int out =
+        ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, sourceStat.st_mode & 0777);
+    if (out < 0)
+        return false;
+    if (const int error = copyContent(out); error != 0) {
+        ::close(out);
+        fail(target, osReason(error));
+    }
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(out);
+    const bool linked = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, finalPath.constData(),
+                                 AT_SYMLINK_FOLLOW) == 0;
+    ::close(out);
+    return linked;
+#else
+    Q_UNUSED(folder);
+    Q_UNUSED(finalPath);
+    Q_UNUSED(target);
+    return false;
+#endif
+}
+
 void FileCopier::copyTo(const QString &target)
 {
     if (const QString problem = nameProblem(target); !problem.isEmpty())
@@ -232,7 +265,24 @@ void FileCopier::copyTo(const QString &target)
     const QByteArray given = QFile::encodeName(target);
     QByteArray finalPath = given;
     struct stat old {};
-    const bool exists = ::stat(given.constData(), &old) == 0;
+    bool exists = ::lstat(given.constData(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        fail(target, osReason(errno));
+    if (exists && S_ISLNK(old.st_mode)) {
+        if (::stat(given.constData(), &old) != 0) {
+            if (errno == ENOENT)
+                fail(target, QStringLiteral("not writing through dangling symbolic link"));
+            fail(target, osReason(errno));
+        }
+        if (S_ISREG(old.st_mode)) {
+            // Keep the link, replace the file it leads to, as cp does.
+            char *resolved = ::realpath(given.constData(), nullptr);
+            if (!resolved)
+                fail(target, osReason(errno));
+            finalPath = resolved;
+            std::free(resolved);
+        }
+    }
     if (exists) {
         if (S_ISDIR(old.st_mode))
             fail(target, osReason(EISDIR));
@@ -248,31 +298,19 @@ void FileCopier::copyTo(const QString &target)
             fail(target, osReason(EACCES));
         if (::access(given.constData(), W_OK) != 0)
             fail(target, osReason(errno));
-        struct stat link {};
-        if (::lstat(given.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
-            // Keep the link, replace the file it leads to, as cp does.
-            char *resolved = ::realpath(given.constData(), nullptr);
-            if (!resolved)
-                fail(target, osReason(errno));
-            finalPath = resolved;
-            std::free(resolved);
-        }
-    } else {
-        const int error = errno;
-        struct stat link {};
-        if (error == ENOENT && ::lstat(given.constData(), &link) == 0 && S_ISLNK(link.st_mode))
-            fail(target, QStringLiteral("not writing through dangling symbolic link"));
-        if (error != ENOENT)
-            fail(target, osReason(error));
+    } else if (given.endsWith('/')) {
         // "name/" asks for a folder; do not create the file "name" instead.
-        if (given.endsWith('/'))
-            fail(target, osReason(EISDIR));
+        fail(target, osReason(EISDIR));
     }
+
+    const qsizetype slash = finalPath.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : finalPath.left(qMax(slash, 1));
+    if (!exists && d->linkNewFile(folder, finalPath, target))
+        return;
 
     // Beside the final file, so the rename stays on one file system. The
     // name is short so a target close to NAME_MAX still leaves it room.
     Scratch scratch;
-    const qsizetype slash = finalPath.lastIndexOf('/');
     QByteArray scratchPath = slash < 0 ? QByteArray() : finalPath.left(slash + 1);
     scratchPath += QFile::encodeName(scratchPrefix()) + "XXXXXX";
     scratch.fd = ::mkostemp(scratchPath.data(), O_CLOEXEC);

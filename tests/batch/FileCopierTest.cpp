@@ -196,8 +196,8 @@ private slots:
         QVERIFY(put(dir.filePath("src"), "x", mode_t(sourceMode)));
         const mode_t saved = ::umask(mode_t(mask));
         FileCopier copier(dir.filePath("src"));
-        ::umask(saved);
         copier.copyTo(dir.filePath("new"));
+        ::umask(saved);
         QCOMPARE(modeOf(dir.filePath("new")), mode_t(expected));
     }
 
