@@ -2,7 +2,6 @@
 #include "batch/ProcessSetup.h"
 
 #include <QFile>
-#include <unistd.h>
 
 // No QCoreApplication: the tool needs no event loop, and this keeps it
 // silent in any locale.
@@ -12,5 +11,5 @@ int main(int argc, char **argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QFile::decodeName(argv[i]));
-    return RunBatchCommandLine(arguments, stdout, stderr, ::isatty(STDERR_FILENO) == 1);
+    return RunBatchCommandLine(arguments, stdout, stderr, StandardErrorIsTerminal());
 }

@@ -5,3 +5,6 @@
 // write that is reported for one target, not end the whole run.
 // Call once at the start of main(), before any thread is started.
 void PrepareProcessForCopying();
+
+// True when standard error is a terminal (a progress display makes sense).
+bool StandardErrorIsTerminal();

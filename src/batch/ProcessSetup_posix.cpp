@@ -1,6 +1,7 @@
 #include "batch/ProcessSetup.h"
 
 #include <csignal>
+#include <unistd.h>
 
 void PrepareProcessForCopying()
 {
@@ -8,4 +9,9 @@ void PrepareProcessForCopying()
     // write returns EFBIG or EPIPE and the copy reports it for that target.
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
+}
+
+bool StandardErrorIsTerminal()
+{
+    return ::isatty(STDERR_FILENO) == 1;
 }
