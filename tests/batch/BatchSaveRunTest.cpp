@@ -228,18 +228,23 @@ private slots:
     void longListsHaveNoLineLimit()
     {
         QFETCH(int, lines);
-        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("many")));
+        // Memory-backed where possible: creating this many files is slow on
+        // disk, and slower still right after deleting many.
+        QTemporaryDir many(QFileInfo(QStringLiteral("/dev/shm")).isDir()
+                               ? QStringLiteral("/dev/shm/kelvarro-test-XXXXXX")
+                               : QDir::tempPath() + QStringLiteral("/kelvarro-test-XXXXXX"));
         QByteArray list;
         for (int i = 0; i < lines; ++i)
-            list += "many/" + QByteArray::number(i) + "\r\n";
+            list += QFile::encodeName(many.filePath(QString::number(i))) + "\r\n";
         write(QStringLiteral("list.txt"), list);
         RecordingHost host;
         const BatchSaveSummary summary = RunBatchSave(path(QStringLiteral("source.doc")),
                                                       path(QStringLiteral("list.txt")), host);
         QCOMPARE(host.events, QStringList({"pointer: 11", "pointer: 0", "Done."}));
         QCOMPARE(summary.copied, lines);
-        QCOMPARE(QDir(path(QStringLiteral("many"))).count() - 2, uint(lines));
-        QCOMPARE(read(QStringLiteral("many/%1").arg(lines - 1)), QByteArray("source content"));
+        QCOMPARE(QDir(many.path()).count() - 2, uint(lines));
+        QCOMPARE(fixtures::readFile(many.filePath(QString::number(lines - 1))),
+                 QByteArray("source content"));
     }
 
     void dryRunNamesTargetsAndWritesNothing()
