@@ -13,17 +13,12 @@ namespace {
 // Whether Qt's dialog would list `name` under the converted filter: Qt
 // matches each pattern of a name filter as a wildcard, case-sensitively
 // where the platform does.
-bool listed(const QString &nameFilter, const QString &name)
+bool isListed(const QString &nameFilter, const QString &name)
 {
     const QString patterns = nameFilter.section(QLatin1Char('('), -1).chopped(1);
-    for (const QString &pattern : patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QRegularExpression wildcard(QRegularExpression::wildcardToRegularExpression(
-            pattern, QRegularExpression::UnanchoredWildcardConversion));
-        if (QRegularExpression(QRegularExpression::anchoredPattern(wildcard.pattern()))
-                .match(name)
-                .hasMatch())
+    for (const QString &pattern : patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (QRegularExpression::fromWildcard(pattern, Qt::CaseSensitive).match(name).hasMatch())
             return true;
-    }
     return false;
 }
 
@@ -33,65 +28,44 @@ class DialogFilterTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each converted filter and whether Qt's dialog would list names under
+    // the first one, with the patterns' Windows meaning.
     void filterTextBecomesNameFilters_data()
     {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QStringList>("nameFilters");
-        QTest::newRow("all files") << "All Files (*.*)|*.*" << QStringList{"All Files (*.*) (*)"};
-        QTest::newRow("text files")
-            << "Text Files (*.txt)|*.txt" << QStringList{"Text Files (*.txt) (*.[tT][xX][tT])"};
-        QTest::newRow("two pairs")
-            << "Text|*.txt|All|*.*" << QStringList{"Text (*.[tT][xX][tT])", "All (*)"};
-        QTest::newRow("several patterns")
-            << "Documents|*.doc;*.TXT" << QStringList{"Documents (*.[dD][oO][cC] *.[tT][xX][tT])"};
-        QTest::newRow("no filter") << "" << QStringList{};
-        QTest::newRow("description without pattern")
-            << "Text|*.txt|Lonely" << QStringList{"Text (*.[tT][xX][tT])"};
-        QTest::newRow("bracket is a plain character")
-            << "Backups|[1]*" << QStringList{"Backups ([[]1]*)"};
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QStringList>("unlisted");
+        using L = QStringList;
+        dataRow("all files", "All Files (*.*)|*.*", L{"All Files (*.*) (*)"},
+                L{"report.doc", "README"}, L{});
+        dataRow("text files", "Text Files (*.txt)|*.txt", L{"Text Files (*.txt) (*.[tT][xX][tT])"},
+                L{"list.txt", "LIST.TXT", "List.Txt"}, L{"list.txt.bak", "txt"});
+        dataRow("two pairs", "Text|*.txt|All|*.*", L{"Text (*.[tT][xX][tT])", "All (*)"}, L{}, L{});
+        dataRow("several patterns", "Documents|*.doc;*.TXT",
+                L{"Documents (*.[dD][oO][cC] *.[tT][xX][tT])"}, L{"a.DOC", "b.txt"}, L{"c.docx"});
+        dataRow("no filter", "", L{}, L{}, L{});
+        dataRow("description without pattern", "Text|*.txt|Lonely", L{"Text (*.[tT][xX][tT])"}, L{},
+                L{});
+        dataRow("bracket is a plain character", "Backups|[1]*", L{"Backups ([[]1]*)"},
+                L{"[1] old.txt"}, L{"1 old.txt"});
     }
     void filterTextBecomesNameFilters()
     {
         QFETCH(QString, filter);
         QFETCH(QStringList, nameFilters);
+        QFETCH(QStringList, listed);
+        QFETCH(QStringList, unlisted);
         QCOMPARE(DialogNameFilters(filter), nameFilters);
-    }
-
-    void patternsKeepTheirWindowsMeaning_data()
-    {
-        QTest::addColumn<QString>("filter");
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("matches");
-        QTest::newRow("every file, dotted") << "All|*.*"
-                                            << "report.doc" << true;
-        QTest::newRow("every file, no dot") << "All|*.*"
-                                            << "README" << true;
-        QTest::newRow("lower case") << "Text|*.txt"
-                                    << "list.txt" << true;
-        QTest::newRow("upper case") << "Text|*.txt"
-                                    << "LIST.TXT" << true;
-        QTest::newRow("mixed case") << "Text|*.txt"
-                                    << "List.Txt" << true;
-        QTest::newRow("other extension") << "Text|*.txt"
-                                         << "list.txt.bak" << false;
-        QTest::newRow("no extension") << "Text|*.txt"
-                                      << "txt" << false;
-        QTest::newRow("bracket literally") << "Backups|[1]*"
-                                           << "[1] old.txt" << true;
-        QTest::newRow("bracket is no set") << "Backups|[1]*"
-                                           << "1 old.txt" << false;
-    }
-    void patternsKeepTheirWindowsMeaning()
-    {
-        QFETCH(QString, filter);
-        QFETCH(QString, name);
-        QFETCH(bool, matches);
-        QCOMPARE(listed(DialogNameFilters(filter).value(0), name), matches);
+        for (const QString &name : listed)
+            QVERIFY2(isListed(nameFilters.value(0), name), qPrintable(name));
+        for (const QString &name : unlisted)
+            QVERIFY2(!isListed(nameFilters.value(0), name), qPrintable(name));
     }
 
     void showOpenKeepsFileNameAfterCancel()
     {
-        ScriptedFileDialog chooser;
+        ScriptedServices chooser;
         CommonDialog dialog(chooser);
         dialog.setDialogTitle(QStringLiteral("Pick"));
         dialog.setFilter(QStringLiteral("Text Files (*.txt)|*.txt"));
@@ -101,10 +75,8 @@ private slots:
         chooser.choices = {QStringLiteral("/x/LIST.TXT")};
         dialog.ShowOpen();
         QCOMPARE(dialog.FileName(), QStringLiteral("/x/LIST.TXT"));
-        QCOMPARE(chooser.calls.size(), 2);
-        QCOMPARE(chooser.calls[1].title, QStringLiteral("Pick"));
-        QCOMPARE(chooser.calls[1].nameFilters,
-                 QStringList({QStringLiteral("Text Files (*.txt) (*.[tT][xX][tT])")}));
+        QCOMPARE(chooser.dialogs,
+                 QList<QStringList>(2, {"Pick", "Text Files (*.txt) (*.[tT][xX][tT])"}));
     }
 
     // The real dialog is prepared, never shown.

@@ -1,138 +1,102 @@
 // "Load Sample/Example Files": both boxes, the question, the folder.
 #include "ScriptedSeams.h"
-#include "ui/main/Form1.h"
-#include "ui/main/PathBox.h"
+#include "support/FileFixtures.h"
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <memory>
 
 namespace {
+
 const QString kQuestion = QStringLiteral(
     "Would you like this software to open the folder where these sample files are stored (so "
     "that you can view them before working with them)?");
-}
+
+} // namespace
 
 class SampleFilesTest : public QObject {
     Q_OBJECT
 
-    ScriptedServices *m_seams = nullptr;
-    Form1 *m_form = nullptr;
+    std::unique_ptr<ScriptedForm1> w;
 
-    PathBox *box(const char *name) { return m_form->findChild<PathBox *>(QLatin1String(name)); }
-    void pressSamples()
+    QString installed(const char *relative)
     {
-        QTest::mouseClick(m_form->findChild<QWidget *>(QStringLiteral("PushButton6")),
-                          Qt::LeftButton);
-    }
-    void open(const QString &installationFolder)
-    {
-        m_seams->installationFolder = installationFolder;
-        m_form = new Form1(m_seams->services());
-        m_form->show();
+        return QDir::toNativeSeparators(w->seams.installationFolder + "/Samples/" + relative);
     }
 
 private slots:
-    void init() { m_seams = new ScriptedServices; }
-    void cleanup()
+    void init()
     {
-        delete m_form;
-        m_form = nullptr;
-        delete m_seams;
+        w = std::make_unique<ScriptedForm1>();
+        w->form.show();
     }
+    void cleanup() { w.reset(); }
 
-    void noLeavesTheSamplePathsAndOpensNothing()
+    // The desktop may fail to show the folder, the question to be asked: the
+    // program says nothing of its own. Pressing again overwrites the boxes.
+    void samplesFillBothBoxesAndOfferTheirFolder_data()
     {
-        open(QStringLiteral("/opt/kelvarro"));
-        m_seams->boxes.answers = {MessageBoxes::No};
-        pressSamples();
-        QCOMPARE(box("Text1")->text(),
-                 QDir::toNativeSeparators("/opt/kelvarro/Samples/sample.txt"));
-        QCOMPARE(box("Text2")->text(),
-                 QDir::toNativeSeparators("/opt/kelvarro/Samples/filelist.txt"));
-        QCOMPARE(m_seams->boxes.calls.size(), 1);
-        QCOMPARE(m_seams->boxes.calls[0].prompt, kQuestion);
-        QCOMPARE(m_seams->boxes.calls[0].style, 4);
-        QCOMPARE(m_seams->boxes.calls[0].title, QString());
-        QVERIFY(m_seams->shell.folders.isEmpty());
+        QTest::addColumn<int>("answer"); // 0: the question cannot be shown
+        QTest::addColumn<bool>("desktopShows");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("no") << int(MessageBoxes::No) << true << false;
+        QTest::newRow("yes") << int(MessageBoxes::Yes) << true << true;
+        QTest::newRow("yes, folder not shown") << int(MessageBoxes::Yes) << false << true;
+        QTest::newRow("question fails, as yes") << 0 << true << true;
     }
-
-    void yesShowsTheSamplesFolder()
+    void samplesFillBothBoxesAndOfferTheirFolder()
     {
-        open(QStringLiteral("/opt/kelvarro"));
-        m_seams->boxes.answers = {MessageBoxes::Yes};
-        pressSamples();
-        QCOMPARE(m_seams->shell.folders,
-                 QStringList({QDir::toNativeSeparators("/opt/kelvarro/Samples/")}));
-        QVERIFY(m_seams->shell.addresses.isEmpty());
-        QCOMPARE(m_seams->boxes.calls.size(), 1);
-    }
+        QFETCH(int, answer);
+        QFETCH(bool, desktopShows);
+        QFETCH(bool, opened);
+        if (answer == 0)
+            w->seams.failNextBox = true;
+        else
+            w->seams.answers = {answer};
+        w->seams.succeeds = desktopShows;
+        w->click("PushButton6");
+        QCOMPARE(w->text("Text1"), installed("sample.txt"));
+        QCOMPARE(w->text("Text2"), installed("filelist.txt"));
+        QCOMPARE(w->seams.folders, opened ? QStringList({installed("")}) : QStringList());
+        QVERIFY(w->seams.addresses.isEmpty());
+        QCOMPARE(w->seams.boxes.size(), 1);
+        if (answer == 0)
+            QVERIFY(w->seams.boxes[0].prompt.contains(
+                QStringLiteral("in Kelvarro11/7/2013.Form1.PushButton6_Click at line 104\r\r")));
+        else
+            QCOMPARE(w->seams.boxes[0], BoxCall({kQuestion, MessageBoxes::YesNo, {}}));
 
-    void pressingAgainOverwritesBrowsedPathsAndAsksAgain()
-    {
-        open(QStringLiteral("/opt/kelvarro"));
-        pressSamples();
-        m_seams->fileDialog.choices = {QStringLiteral("/chosen/elsewhere.doc")};
-        QTest::mouseClick(m_form->findChild<QWidget *>(QStringLiteral("PushButton1")),
-                          Qt::LeftButton);
-        QCOMPARE(box("Text1")->text(), QStringLiteral("/chosen/elsewhere.doc"));
-        pressSamples();
-        QCOMPARE(box("Text1")->text(),
-                 QDir::toNativeSeparators("/opt/kelvarro/Samples/sample.txt"));
-        QCOMPARE(m_seams->boxes.prompts(), QStringList({kQuestion, kQuestion}));
-    }
-
-    // The desktop may fail to show a missing folder; the program says nothing.
-    void missingSamplesFolderBringsNoMessageOfOurOwn()
-    {
-        QTemporaryDir emptyFolder;
-        open(emptyFolder.path());
-        m_seams->shell.succeeds = false;
-        m_seams->boxes.answers = {MessageBoxes::Yes};
-        pressSamples();
-        QCOMPARE(box("Text2")->text(),
-                 QDir::toNativeSeparators(emptyFolder.path() + "/Samples/filelist.txt"));
-        QCOMPARE(m_seams->shell.folders.size(), 1);
-        QCOMPARE(m_seams->boxes.prompts(), QStringList({kQuestion}));
-    }
-
-    void aQuestionThatFailsCountsAsYes()
-    {
-        open(QStringLiteral("/opt/kelvarro"));
-        m_seams->boxes.failNext = true;
-        pressSamples();
-        QCOMPARE(m_seams->boxes.calls.size(), 1);
-        QVERIFY(m_seams->boxes.calls[0].prompt.contains(
-            QStringLiteral("in Kelvarro11/7/2013.Form1.PushButton6_Click at line 104\r\r")));
-        QCOMPARE(m_seams->shell.folders.size(), 1);
+        w->seams.choices = {QStringLiteral("/chosen/elsewhere.doc")};
+        w->click("PushButton1");
+        QCOMPARE(w->text("Text1"), QStringLiteral("/chosen/elsewhere.doc"));
+        w->click("PushButton6");
+        QCOMPARE(w->text("Text1"), installed("sample.txt"));
+        QCOMPARE(w->seams.boxes.last(), BoxCall({kQuestion, MessageBoxes::YesNo, {}}));
     }
 
     // The promise of the button: Start Saving right after it makes copies.
     void startSavingRightAfterMakesTheSampleCopies()
     {
-        const QString installed = qEnvironmentVariable("KELVARRO_BIN_DIR");
-        QVERIFY(QFileInfo::exists(installed + "/Samples/sample.txt"));
-        open(installed);
+        ScriptedServices seams;
+        seams.installationFolder = qEnvironmentVariable("KELVARRO_BIN_DIR");
+        const QString sample = seams.installationFolder + QStringLiteral("/Samples/sample.txt");
+        QVERIFY(QFileInfo::exists(sample));
+        const QByteArray content = fixtures::readFile(sample);
+        Form1 form(seams.services());
+        form.show();
         QTemporaryDir workFolder;
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(workFolder.path()));
-
-        pressSamples();
-        QTest::mouseClick(m_form->findChild<QWidget *>(QStringLiteral("PushButton3")),
-                          Qt::LeftButton);
+        QTest::mouseClick(form.findChild<QWidget *>(QStringLiteral("PushButton6")), Qt::LeftButton);
+        QTest::mouseClick(form.findChild<QWidget *>(QStringLiteral("PushButton3")), Qt::LeftButton);
         QDir::setCurrent(previous);
 
-        QCOMPARE(m_seams->boxes.prompts(), QStringList({kQuestion, QStringLiteral("Done.")}));
-        QFile sample(installed + "/Samples/sample.txt");
-        QVERIFY(sample.open(QIODevice::ReadOnly));
-        const QByteArray content = sample.readAll();
+        QCOMPARE(seams.boxes,
+                 QList<BoxCall>({{kQuestion, MessageBoxes::YesNo, {}}, {"Done.", 0, {}}}));
         const QStringList copies = QDir(workFolder.path()).entryList(QDir::Files, QDir::Name);
         QVERIFY2(copies.size() >= 2, qPrintable(copies.join(QLatin1Char(','))));
-        for (const QString &name : copies) {
-            QFile copy(workFolder.filePath(name));
-            QVERIFY(copy.open(QIODevice::ReadOnly));
-            QCOMPARE(copy.readAll(), content);
-        }
+        for (const QString &name : copies)
+            QCOMPARE(fixtures::readFile(workFolder.filePath(name)), content);
     }
 };
 

@@ -1,8 +1,7 @@
 #pragma once
 
-// Scripted stand-ins for everything the main window reaches outside itself.
-// Each records what it was asked; a shared journal keeps the order of calls
-// across seams.
+// Everything the main window reaches outside itself, scripted in one object
+// that records what it is asked; and the window on top of it.
 
 #include "shell/Clock.h"
 #include "shell/DesktopShell.h"
@@ -11,80 +10,59 @@
 #include "shell/OpenFileDialog.h"
 #include "shell/RandomDraw.h"
 #include "shell/Services.h"
+#include "ui/main/Form1.h"
 
-#include <QList>
-#include <QStringList>
+#include <QLineEdit>
+#include <QtTest>
 #include <functional>
+#include <utility>
 
 struct BoxCall {
     QString prompt;
-    int style = 0;
+    int style;
     QString title;
+    bool operator==(const BoxCall &) const = default;
 };
+inline char *toString(const BoxCall &c)
+{
+    return QTest::toString(QStringLiteral("%1 [style %2, title '%3']")
+                               .arg(c.prompt, QString::number(c.style), c.title));
+}
 
-class ScriptedBoxes : public MessageBoxes {
-public:
-    QList<BoxCall> calls;
-    QList<int> answers; // next answers; without one: No for Yes/No, else OK
-    bool failNext = false;
-    std::function<void(const BoxCall &)> onShow;
+struct ScriptedServices : MessageBoxes, OpenFileDialog, DesktopShell, Clock, RandomDraw {
+    QList<BoxCall> boxes;
+    QList<int> answers;                  // next answers; without one: No for Yes/No, else OK
+    std::function<void()> onBox = [] {}; // runs while a box shows
+    bool failNextBox = false;
+    QList<QStringList> dialogs; // per dialog: its title, then its name filters
+    QStringList choices;        // next choices; an empty one, or none left, cancels
+    bool failNextDialog = false;
+    QStringList addresses, folders; // what the desktop was asked to open
+    bool succeeds = true;           // whether the desktop could
+    double seconds = 45296.75;      // time of day
+    std::function<void()> onTimeOfDay = [] {};
+    QList<double> seeds, draws; // without a draw left: 0.5, no home page
+    int drawCount = 0;
+    QString installationFolder = QStringLiteral("/opt/kelvarro-test");
 
     int MsgBox(const QString &prompt, int style, const QString &title) override
     {
-        if (failNext) {
-            failNext = false;
+        if (std::exchange(failNextBox, false))
             throw Failure(QStringLiteral("The message box could not be shown"));
-        }
-        calls.append({prompt, style, title});
-        if (onShow)
-            onShow(calls.last());
-        if (!answers.isEmpty())
-            return answers.takeFirst();
-        return style == YesNo ? No : Ok;
+        boxes.append({prompt, style, title});
+        onBox();
+        return !answers.isEmpty() ? answers.takeFirst() : style == YesNo ? No : Ok;
     }
-    QStringList prompts() const
-    {
-        QStringList result;
-        for (const BoxCall &call : calls)
-            result << call.prompt;
-        return result;
-    }
-};
-
-struct DialogCall {
-    QString title;
-    QStringList nameFilters;
-};
-
-class ScriptedFileDialog : public OpenFileDialog {
-public:
-    QList<DialogCall> calls;
-    QStringList choices; // next choices; an empty one, or none left, cancels
-    bool failNext = false;
-
     QString chooseFile(const QString &title, const QStringList &nameFilters) override
     {
-        calls.append({title, nameFilters});
-        if (failNext) {
-            failNext = false;
+        dialogs.append(QStringList{title} + nameFilters);
+        if (std::exchange(failNextDialog, false))
             throw Failure(QStringLiteral("The dialog could not be shown"));
-        }
         return choices.isEmpty() ? QString() : choices.takeFirst();
     }
-};
-
-class RecordingShell : public DesktopShell {
-public:
-    QStringList addresses;
-    QStringList folders;
-    bool succeeds = true;
-    QStringList *journal = nullptr;
-
     bool openAddress(const QString &address) override
     {
         addresses << address;
-        if (journal)
-            *journal << QStringLiteral("open address");
         return succeeds;
     }
     bool showFolder(const QString &folder) override
@@ -92,55 +70,42 @@ public:
         folders << folder;
         return succeeds;
     }
-};
-
-class ScriptedClock : public Clock {
-public:
-    double seconds = 45296.75; // 12:34:56.75
-    qint64 milliseconds = 0;
-    std::function<void()> onTimeOfDay;
-
     double secondsSinceMidnight() override
     {
-        if (onTimeOfDay)
-            onTimeOfDay();
+        onTimeOfDay();
         return seconds;
     }
-    qint64 monotonicMilliseconds() override { return milliseconds; }
-};
-
-class ScriptedRandom : public RandomDraw {
-public:
-    QList<double> seeds;
-    QList<double> draws; // next draws; without one: 0.5 (no home page)
-    int drawCount = 0;
-
+    qint64 monotonicMilliseconds() override { return 0; }
     void seed(double value) override { seeds << value; }
     double next() override
     {
         ++drawCount;
         return draws.isEmpty() ? 0.5 : draws.takeFirst();
     }
+
+    Services services() { return {this, this, this, this, this, nullptr, installationFolder}; }
 };
+// Tests of a single seam name it by its part.
+using ScriptedClock = ScriptedServices;
+using ScriptedRandom = ScriptedServices;
+using RecordingShell = ScriptedServices;
 
-// All seams together, handed to a window as its Services.
-struct ScriptedServices {
-    ScriptedBoxes boxes;
-    ScriptedFileDialog fileDialog;
-    RecordingShell shell;
-    ScriptedClock clock;
-    ScriptedRandom random;
-    QString installationFolder = QStringLiteral("/opt/kelvarro-test");
+// A row of test data in one call: a table of texts keeps to a line a row,
+// where a `<<` chain of literals would take a line a literal.
+template <class... T> void dataRow(const char *tag, T... values)
+{
+    (QTest::newRow(tag) << ... << values);
+}
 
-    Services services()
+// The main window on scripted seams; controls by object name.
+struct ScriptedForm1 {
+    ScriptedServices seams;
+    Form1 form{seams.services()};
+
+    template <class T = QWidget> T *get(const QString &name)
     {
-        Services s;
-        s.boxes = &boxes;
-        s.openFileDialog = &fileDialog;
-        s.shell = &shell;
-        s.clock = &clock;
-        s.random = &random;
-        s.installationFolder = installationFolder;
-        return s;
+        return name == form.objectName() ? qobject_cast<T *>(&form) : form.findChild<T *>(name);
     }
+    void click(const QString &name) { QTest::mouseClick(get(name), Qt::LeftButton); }
+    QString text(const QString &box) { return get<QLineEdit>(box)->text(); }
 };
