@@ -11,76 +11,48 @@ class CenterFormTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void positionIsHalfTheSpareRoom_data()
-    {
-        QTest::addColumn<float>("screenWidth");
-        QTest::addColumn<float>("screenHeight");
-        QTest::addColumn<float>("outerWidth");
-        QTest::addColumn<float>("outerHeight");
-        QTest::addColumn<float>("left");
-        QTest::addColumn<float>("top");
-        // 1024 x 768 pixels and the main window's 536 x 192 client area.
-        QTest::newRow("main window") << 15360.f << 11520.f << 8040.f << 2880.f << 3660.f << 4320.f;
-        QTest::newRow("odd room keeps its half")
-            << 15360.f << 11520.f << 8041.f << 2881.f << 3659.5f << 4319.5f;
-        QTest::newRow("exact fit") << 8040.f << 2880.f << 8040.f << 2880.f << 0.f << 0.f;
-        QTest::newRow("wider than the screen")
-            << 12000.f << 9000.f << 15000.f << 3000.f << -1500.f << 3000.f;
-        QTest::newRow("taller than the screen")
-            << 12000.f << 9000.f << 3000.f << 9001.f << 4500.f << -0.5f;
-    }
     void positionIsHalfTheSpareRoom()
     {
-        QFETCH(float, screenWidth);
-        QFETCH(float, screenHeight);
-        QFETCH(float, outerWidth);
-        QFETCH(float, outerHeight);
-        QFETCH(float, left);
-        QFETCH(float, top);
-        const FormPosition position =
-            CenteredFormPosition(screenWidth, screenHeight, outerWidth, outerHeight);
-        QCOMPARE(position.left, left);
-        QCOMPARE(position.top, top);
+        // Screen width and height, outer width and height, then Left and Top.
+        const float twips[][6] = {
+            {15360, 11520, 8040, 2880, 3660, 4320},       // 1024 x 768 pixels, and 536 x 192
+            {15360, 11520, 8041, 2881, 3659.5f, 4319.5f}, // odd room keeps its half
+            {8040, 2880, 8040, 2880, 0, 0},               // exact fit
+            {12000, 9000, 15000, 3000, -1500, 3000},      // wider than the screen
+            {12000, 9000, 3000, 9001, 4500, -0.5f},       // taller than the screen
+        };
+        for (const auto &t : twips) {
+            const FormPosition position = CenteredFormPosition(t[0], t[1], t[2], t[3]);
+            QCOMPARE(position.left, t[4]);
+            QCOMPARE(position.top, t[5]);
+        }
     }
 
-    void twipsAndPixels_data()
-    {
-        QTest::addColumn<float>("twips");
-        QTest::addColumn<int>("pixels");
-        QTest::newRow("whole") << 3660.f << 244;
-        QTest::newRow("below half") << 3667.f << 244;
-        QTest::newRow("half goes up") << 3667.5f << 245;
-        QTest::newRow("negative") << -1500.f << -100;
-        QTest::newRow("negative half") << -7.5f << -1;
-    }
+    // To the nearest pixel, a half going up, also below zero.
     void twipsAndPixels()
     {
-        QFETCH(float, twips);
-        QFETCH(int, pixels);
-        QCOMPARE(TwipsToPixels(twips), pixels);
-        QCOMPARE(PixelsToTwips(pixels), float(pixels) * 15.f);
+        const std::pair<float, int> cases[] = {
+            {3660, 244}, {3667, 244}, {3667.5f, 245}, {-1500, -100}, {-7.5f, -1}};
+        for (const auto &[twips, pixels] : cases) {
+            QCOMPARE(TwipsToPixels(twips), pixels);
+            QCOMPARE(PixelsToTwips(pixels), pixels * 15.f);
+        }
     }
 
+    // Also a window larger than the screen, which keeps its place once shown.
     void windowLandsInTheMiddleOfTheScreen()
     {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        QWidget window;
-        window.setFixedSize(200, 100);
-        CenterForm(window);
-        QCOMPARE(window.pos(), screen.topLeft() +
-                                   QPoint((screen.width() - 200) / 2, (screen.height() - 100) / 2));
-    }
-
-    void windowLargerThanTheScreenStillShows()
-    {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        QWidget window;
-        window.setFixedSize(screen.width() + 200, screen.height() + 100);
-        CenterForm(window);
-        QCOMPARE(window.pos(), screen.topLeft() + QPoint(-100, -50));
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(window.pos(), screen.topLeft() + QPoint(-100, -50));
+        for (const QSize larger : {QSize(-200, -100), QSize(200, 100)}) { // than the screen
+            QWidget window;
+            window.setFixedSize(screen.size() + larger);
+            CenterForm(window);
+            const QPoint middle = screen.topLeft() - QPoint(larger.width(), larger.height()) / 2;
+            QCOMPARE(window.pos(), middle);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QCOMPARE(window.pos(), middle);
+        }
     }
 };
 

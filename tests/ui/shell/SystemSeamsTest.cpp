@@ -1,23 +1,44 @@
-// The real clock and random draw.
+// The real seams: clock, random draw and message boxes (built, never shown);
+// and the one-in-a-hundred home-page chance the draw decides.
+#include "shell/DesktopShell.h"
+#include "ui/shell/MaybeOpenHomePage.h"
 #include "ui/shell/SystemClock.h"
 #include "ui/shell/SystemRandomDraw.h"
+#include "ui/shell/WindowMessageBoxes.h"
 
 #include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The home-page chance's other seams, scripted: a time of day, draws given in
+// advance, and a desktop that notes the addresses it is asked to open.
+struct ScriptedSeams : Clock, RandomDraw, DesktopShell {
+    double seconds = 0;
+    QList<double> draws; // without a draw left: 0.5
+    QStringList addresses;
+    bool succeeds = true;
+
+    double secondsSinceMidnight() override { return seconds; }
+    qint64 monotonicMilliseconds() override { return 0; }
+    void seed(double) override {}
+    double next() override { return draws.isEmpty() ? 0.5 : draws.takeFirst(); }
+    bool openAddress(const QString &address) override { return addresses << address, succeeds; }
+    bool showFolder(const QString &) override { return false; }
+};
+
+} // namespace
 
 class SystemSeamsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void timeOfDayIsWithinADay()
+    void clockGivesTheTimeOfDayAndNeverGoesBack()
     {
         SystemClock clock;
         const double seconds = clock.secondsSinceMidnight();
         QVERIFY(seconds >= 0 && seconds < 86400);
-    }
-
-    void monotonicClockNeverGoesBack()
-    {
-        SystemClock clock;
         qint64 last = clock.monotonicMilliseconds();
         QVERIFY(last >= 0);
         QElapsedTimer spent;
@@ -30,37 +51,102 @@ private slots:
         QVERIFY(last >= 15);
     }
 
-    void sameSeedSameDraws()
+    // Uniform in [0, 1); the same seed gives the same draws, and every bit of
+    // the seed counts, the fraction of a second included.
+    void drawsAreUniformAndFollowTheWholeSeed()
     {
-        SystemRandomDraw first, second;
-        first.seed(45296.75);
-        second.seed(45296.75);
-        for (int i = 0; i < 10; ++i)
-            QCOMPARE(first.next(), second.next());
-    }
-
-    void fractionOfTheSeedCounts()
-    {
-        SystemRandomDraw first, second;
-        first.seed(45296.75);
-        second.seed(45296.5);
-        QVERIFY(first.next() != second.next());
-    }
-
-    void drawsAreUniformInZeroToOne()
-    {
-        SystemRandomDraw random;
-        random.seed(1234.5);
+        SystemRandomDraw random, same, other;
+        random.seed(45296.75);
+        same.seed(45296.75);
+        other.seed(45296.5);
         QList<int> buckets(10, 0);
         constexpr int draws = 100000;
         for (int i = 0; i < draws; ++i) {
             const double r = random.next();
             QVERIFY(r >= 0.0 && r < 1.0);
+            QVERIFY(i >= 10 || r == same.next());
+            QVERIFY(i > 0 || r != other.next());
             ++buckets[int(r * 10)];
         }
         for (int count : buckets)
             QVERIFY2(count > draws / 10 * 0.95 && count < draws / 10 * 1.05,
                      qPrintable(QString::number(count)));
+    }
+
+    // Draws stand for 1..100; a 7 the browser cannot open is only noted.
+    // (Form1StartupTest checks the one draw, its seed and the 7 through the window.)
+    void homePageNumbersAndABrowserThatFails()
+    {
+        const std::pair<double, int> numbers[] = {
+            {0.0, 1}, {0.06, 7}, {0.0699999999, 7}, {0.07, 8}, {0.9999999999, 100}};
+        for (const auto &[draw, number] : numbers)
+            QCOMPARE(HomePageNumber(draw), number);
+        ScriptedSeams seams;
+        seams.draws = {0.06};
+        seams.succeeds = false;
+        QTest::ignoreMessage(QtWarningMsg,
+                             "kelvarro: could not open the home page https://home.example/");
+        MaybeOpenHomePage(seams, seams, seams, u"https://home.example/"_s);
+        QCOMPARE(seams.addresses, QStringList{u"https://home.example/"_s});
+    }
+
+    // With the real generator: about one start in a hundred, never twice.
+    void realGeneratorOpensAboutOnceInAHundred()
+    {
+        ScriptedSeams seams;
+        SystemRandomDraw random;
+        constexpr int starts = 20000;
+        for (int start = 0; start < starts; ++start) {
+            seams.seconds = start * 4.321; // a different time of day each start
+            const qsizetype before = seams.addresses.size();
+            MaybeOpenHomePage(seams, random, seams, u"https://home.example/"_s);
+            QVERIFY(seams.addresses.size() - before <= 1);
+        }
+        QVERIFY2(seams.addresses.size() > starts / 100 * 0.7 &&
+                     seams.addresses.size() < starts / 100 * 1.3,
+                 qPrintable(QString::number(seams.addresses.size())));
+    }
+
+    // Buttons and icon from the style, "Kelvarro" for an empty title, plain
+    // text with Windows line breaks as line breaks, modal to the application.
+    void messageBoxFollowsTheStyle_data()
+    {
+        using B = QMessageBox;
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QMessageBox::StandardButtons>("buttons");
+        QTest::addColumn<QMessageBox::Icon>("icon");
+        QTest::newRow("0: OK") << 0 << "" << B::StandardButtons(B::Ok) << B::NoIcon;
+        QTest::newRow("4: Yes and No") << 4 << "" << (B::Yes | B::No) << B::NoIcon;
+        QTest::newRow("48: OK with exclamation, titled")
+            << 48 << "Application Error" << B::StandardButtons(B::Ok) << B::Warning;
+        QTest::newRow("1: OK and Cancel") << 1 << "" << (B::Ok | B::Cancel) << B::NoIcon;
+        QTest::newRow("36: Yes and No, question") << 36 << "" << (B::Yes | B::No) << B::Question;
+    }
+    void messageBoxFollowsTheStyle()
+    {
+        QFETCH(int, style);
+        QFETCH(QString, title);
+        QFETCH(QMessageBox::StandardButtons, buttons);
+        QFETCH(QMessageBox::Icon, icon);
+        const auto box = BuildMessageBox(
+            u"Access <denied>\r\nin here at line 154\r\rPlease email"_s, style, title, nullptr);
+        QCOMPARE(box->standardButtons(), buttons);
+        QCOMPARE(box->icon(), icon);
+        QCOMPARE(box->windowTitle(), title.isEmpty() ? u"Kelvarro"_s : title);
+        QCOMPARE(box->text(), u"Access <denied>\nin here at line 154\n\nPlease email"_s);
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+    }
+
+    void messageBoxButtonsGiveTheirAnswers()
+    {
+        const std::pair<QMessageBox::StandardButton, int> answers[] = {{QMessageBox::Ok, 1},
+                                                                       {QMessageBox::Cancel, 2},
+                                                                       {QMessageBox::Yes, 6},
+                                                                       {QMessageBox::No, 7}};
+        for (const auto &[button, answer] : answers)
+            QCOMPARE(MessageBoxAnswer(button), answer);
     }
 };
 
