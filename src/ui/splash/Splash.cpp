@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 QRect pixelsOf(const QRect &twips)
@@ -151,11 +153,13 @@ void Splash::placeLines(float width, float height)
     using namespace SplashLayout;
     const float right = width - LineInset;
     const float bottom = height - LineInset;
+    // A picture beyond the usual far end would leave its frame open.
+    const float far = std::max({LineFarEnd, width, height});
     const float ends[4][4] = {
-        {0, 0, 0, LineFarEnd},           // Line1: left edge
-        {0, LineFarEnd, 0, 0},           // Line2: top edge
-        {right, right, 0, LineFarEnd},   // Line3: right edge
-        {0, LineFarEnd, bottom, bottom}, // Line4: bottom edge
+        {0, 0, 0, far},           // Line1: left edge
+        {0, far, 0, 0},           // Line2: top edge
+        {right, right, 0, far},   // Line3: right edge
+        {0, far, bottom, bottom}, // Line4: bottom edge
     };
     for (int i = 0; i < 4; ++i) {
         m_lines[i]->X1 = ends[i][0];

@@ -9,6 +9,7 @@
 
 #include <QtTest>
 #include <QtWidgets>
+#include <algorithm>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -224,9 +225,12 @@ private slots:
         QCOMPARE(image1(splash)->pixmap().size(), picture);
         QCOMPARE(image1(splash)->pixmap().toImage().pixelColor(0, 0), QColor(Qt::red));
         QCOMPARE(check1(splash)->geometry(), QRect(8, p - 6, 281, 25));
-        QCOMPARE(lineEnds(splash), (QStringList{"Line1 0 0 0 10000", "Line2 0 10000 0 0",
-                                                u"Line3 %1 %1 0 10000"_s.arg(w * 15 - 10),
-                                                u"Line4 0 10000 %1 %1"_s.arg(p * 15 + 290)}));
+        // The far end reaches past every edge, also of a picture over 10000 twips.
+        const int far = std::max({10000, w * 15, p * 15 + 300});
+        QCOMPARE(lineEnds(splash),
+                 (QStringList{u"Line1 0 0 0 %1"_s.arg(far), u"Line2 0 %1 0 0"_s.arg(far),
+                              u"Line3 %1 %1 0 %2"_s.arg(w * 15 - 10).arg(far),
+                              u"Line4 0 %2 %1 %1"_s.arg(p * 15 + 290).arg(far)}));
         QVERIFY(visibleNearTheEnd);
         QVERIFY(splash.isHidden()); // hidden, not destroyed: the picture is still there
         QCOMPARE(f.clock.now - step, lastReading); // the reading that ended the wait was the last
