@@ -9,14 +9,8 @@ bin=$(cd "$1" && pwd)
 artifacts=$2
 mkdir -p "$artifacts"
 
-if [ -z "${KELVARRO_E2E_IN_X:-}" ]; then
-    for tool in xvfb-run xdotool import; do
-        # CI installs them, so there a missing tool is a failure, not a skip.
-        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed" >&2; exit "$([ -n "${CI:-}" ] && echo 1 || echo 77)"; }
-    done
-    export KELVARRO_E2E_IN_X=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
-fi
+. "$(dirname "$0")/x-session.sh"
+e2e_run_in_x "$0" "$@"
 
 scratch=$(mktemp -d)
 program_pid=
