@@ -17,7 +17,8 @@
 #include <QApplication>
 #include <memory>
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     PrepareProcessForCopying();
     QApplication app(argc, argv);
 
