@@ -78,7 +78,9 @@ BatchSaveSummary RunBatchSave(const QString &sourcePath, const QString &listPath
 
     trap.step(116, [&] { host.setMousePointer(BatchSaveHost::Hourglass); });
     QString listText;
-    trap.step(136, [&] { listText = readList(listPath); });
+    // An unreadable list is a failure too, not a run that found no names.
+    if (!trap.step(136, [&] { listText = readList(listPath); }))
+        ++summary.failed;
     QStringList names;
     trap.step(140, [&] { names = ListNames(std::move(listText)); });
 

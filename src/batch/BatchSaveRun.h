@@ -34,7 +34,7 @@ struct BatchSaveOptions {
 struct BatchSaveSummary {
     bool checksPassed = false;
     qsizetype copied = 0;
-    qsizetype failed = 0;
+    qsizetype failed = 0; // failed copies, and a list that could not be read
 };
 
 // The batch save behind "Start Saving": checks the two paths (the texts of

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 // Runs the built kelvarro-batch as a user's script would.
 class BatchCommandLineTest : public QObject {
     Q_OBJECT
@@ -138,6 +140,32 @@ private slots:
                  QByteArray("Cannot copy to \"missing/a.doc\": No such file or directory"));
         QVERIFY(lines[1].startsWith("Cannot copy to \"source.doc\": "));
         QCOMPARE(read(QStringLiteral("source.doc")), QByteArray("source content"));
+    }
+
+    void unreadableListIsAFailureNotAnEmptyRun()
+    {
+        write(QStringLiteral("list.txt"), "target.doc\n");
+        QVERIFY(QFile::setPermissions(path(QStringLiteral("list.txt")), {}));
+        QString program = m_program;
+        QStringList arguments{QStringLiteral("source.doc"), QStringLiteral("list.txt")};
+        if (::geteuid() == 0) { // root reads anything: run as nobody
+            QVERIFY(QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                            QFile::ExeOwner | QFile::ReadOther |
+                                                            QFile::ExeOther));
+            arguments =
+                QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                            QStringLiteral("--clear-groups"), m_program} +
+                arguments;
+            program = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+            if (program.isEmpty())
+                QSKIP("no setpriv(1) to drop root's rights");
+        }
+        const Result result = run(program, arguments);
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.out, QByteArray("Done. 0 copied, 1 failed.\n"));
+        QVERIFY2(result.err.contains("list.txt") && result.err.contains("Permission denied"),
+                 result.err.constData());
+        QVERIFY(!QFile::exists(path(QStringLiteral("target.doc"))));
     }
 
     void dryRunPrintsTargetsAndWritesNothing()
