@@ -143,5 +143,10 @@ int RunBatchCommandLine(const QStringList &arguments, std::FILE *out, std::FILE 
                      static_cast<long long>(summary.copied),
                      static_cast<long long>(summary.failed));
     }
+    // A target list or summary that never reached its reader is no success.
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        std::fputs("kelvarro-batch: cannot write to standard output\n", err);
+        return kExitCopyFailed;
+    }
     return summary.failed == 0 ? kExitOk : kExitCopyFailed;
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -176,6 +177,19 @@ private slots:
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.out, QByteArray("b.doc\na.doc\nsub/c.doc\n"));
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files).size(), 2);
+    }
+
+    void outputThatCannotBeWrittenIsAFailure()
+    {
+        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+            QSKIP("no /dev/full here");
+        write(QStringLiteral("list.txt"), "a.doc\n");
+        const Result result = run(
+            QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"),
+             QStringLiteral("exec \"$0\" --dry-run source.doc list.txt >/dev/full"), m_program});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY(result.err.contains("cannot write to standard output"));
     }
 
     void worksInAnyLocale()
