@@ -1,20 +1,36 @@
 #include "support/FileFixtures.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
-
+#include <cerrno>
 #include <unistd.h>
 
-// Runs the built kelvarro-batch as a user's script would.
+using namespace fixtures;
+
+namespace {
+
+// One run of the program on a list, and all it should leave behind.
+struct Case {
+    QStringList arguments{"source.doc", "list.txt"};
+    QStringList environment{};
+    QByteArray list{};
+    int exitCode = 0;
+    QByteArray out{}, err{};
+    QStringList written{}; // all that is new in the folder afterwards
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Case)
+
+// Runs the built kelvarro-batch as a user's script would. What the copies do
+// is the copier's and the run's tests' business; this one checks what the
+// command line adds: arguments, exit codes, the two output streams.
 class BatchCommandLineTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    TempFolder m_dir;
     QString m_program;
 
     struct Result {
@@ -23,12 +39,6 @@ class BatchCommandLineTest : public QObject {
         QByteArray err;
     };
 
-    QString path(const QString &name) const { return m_dir.filePath(name); }
-    void write(const QString &name, const QByteArray &bytes)
-    {
-        QVERIFY(fixtures::writeFile(path(name), bytes));
-    }
-    QByteArray read(const QString &name) const { return fixtures::readFile(path(name)); }
     Result run(const QString &program, const QStringList &arguments,
                const QStringList &environment = {})
     {
@@ -36,20 +46,25 @@ class BatchCommandLineTest : public QObject {
         process.setWorkingDirectory(m_dir.path());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const QString &entry : environment)
-            env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+            env.insert(entry.section('=', 0, 0), entry.section('=', 1));
         process.setProcessEnvironment(env);
         process.start(program, arguments);
-        Result result;
         if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-            return result;
-        result.exitCode = process.exitCode();
-        result.out = process.readAllStandardOutput();
-        result.err = process.readAllStandardError();
-        return result;
+            return {};
+        return {process.exitCode(), process.readAllStandardOutput(),
+                process.readAllStandardError()};
     }
     Result batch(const QStringList &arguments, const QStringList &environment = {})
     {
         return run(m_program, arguments, environment);
+    }
+    // The program run by a shell command line, in which it is "$0".
+    Result shell(const QString &command) { return run("/bin/sh", {"-c", command, m_program}); }
+    // Everything in the folder: what was written and that nothing else was.
+    QStringList entries() const
+    {
+        return QDir(m_dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
 
 private slots:
@@ -60,104 +75,105 @@ private slots:
     }
     void init()
     {
-        QDir(m_dir.path()).removeRecursively();
-        QVERIFY(QDir().mkpath(m_dir.path()));
-        write(QStringLiteral("source.doc"), "source content");
+        m_dir.clear();
+        m_dir.write("source.doc", "source content");
     }
 
-    void helpAndVersion()
-    {
-        const Result help = batch({QStringLiteral("--help")});
-        QCOMPARE(help.exitCode, 0);
-        QVERIFY(help.out.startsWith("usage: kelvarro-batch [--dry-run] [--quiet] SOURCE LIST\n"));
-        const Result version = batch({QStringLiteral("--version")});
-        QCOMPARE(version.exitCode, 0);
-        QVERIFY(version.out.startsWith("kelvarro-batch "));
-    }
-
-    void badUsageExits64_data()
+    void usage_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("nothing") << QStringList{};
-        QTest::newRow("one path") << QStringList{"source.doc"};
-        QTest::newRow("three paths") << QStringList{"a", "b", "c"};
-        QTest::newRow("unknown option") << QStringList{"--fast", "source.doc", "list.txt"};
-        QTest::newRow("help with paths") << QStringList{"--help", "source.doc", "list.txt"};
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("text"); // starts stdout on success, is in stderr if not
+        const QByteArray usage = "usage: kelvarro-batch [--dry-run] [--quiet] SOURCE LIST\n";
+        QTest::newRow("help") << QStringList{"--help"} << 0 << usage;
+        QTest::newRow("version") << QStringList{"--version"} << 0 << QByteArray("kelvarro-batch ");
+        QTest::newRow("nothing") << QStringList{} << 64 << usage;
+        QTest::newRow("one path") << QStringList{"source.doc"} << 64 << usage;
+        QTest::newRow("three paths") << QStringList{"a", "b", "c"} << 64 << usage;
+        QTest::newRow("unknown option")
+            << QStringList{"--fast", "source.doc", "list.txt"} << 64 << usage;
+        QTest::newRow("help with paths")
+            << QStringList{"--help", "source.doc", "list.txt"} << 64 << usage;
     }
-    void badUsageExits64()
+    void usage()
     {
         QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, text);
         const Result result = batch(arguments);
-        QCOMPARE(result.exitCode, 64);
-        QVERIFY(result.err.contains("usage: kelvarro-batch"));
-        QVERIFY(result.out.isEmpty());
+        QCOMPARE(result.exitCode, exitCode);
+        const bool ok = exitCode == 0;
+        QVERIFY2(ok ? result.out.startsWith(text) : result.err.contains(text),
+                 (result.out + result.err).constData());
+        QVERIFY((ok ? result.err : result.out).isEmpty());
     }
 
-    void failedCheckExits2AndChangesNothing_data()
+    // A failed check writes its message to stderr and changes nothing; copy
+    // failures are one line each on stderr; the summary, or in a dry run the
+    // targets, go to stdout; the exit code says how the run went.
+    void runsReportOnTheirStreams_data()
     {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QByteArray>("message");
-        QTest::newRow("no source") << QStringList{" ", "list.txt"}
-                                   << QByteArray("You forgot to input file to copy and rename.\n");
-        QTest::newRow("no list") << QStringList{"source.doc", ""}
-                                 << QByteArray("You forgot to input text file to use.\n");
-        QTest::newRow("source missing") << QStringList{"gone.doc", "list.txt"}
-                                        << QByteArray("File to copy and rename not found.\n");
-        QTest::newRow("list missing")
-            << QStringList{"source.doc", "gone.txt"} << QByteArray("Text file to use not found.\n");
+        QTest::addColumn<Case>("run");
+        const auto row = [](const char *name, const Case &run) { QTest::newRow(name) << run; };
+        row("no source", {.arguments = {" ", "list.txt"},
+                          .list = "target.doc\n",
+                          .exitCode = 2,
+                          .err = "You forgot to input file to copy and rename.\n"});
+        row("no list", {.arguments = {"source.doc", ""},
+                        .list = "target.doc\n",
+                        .exitCode = 2,
+                        .err = "You forgot to input text file to use.\n"});
+        row("source missing", {.arguments = {"gone.doc", "list.txt"},
+                               .list = "target.doc\n",
+                               .exitCode = 2,
+                               .err = "File to copy and rename not found.\n"});
+        row("list missing", {.arguments = {"source.doc", "gone.txt"},
+                             .list = "target.doc\n",
+                             .exitCode = 2,
+                             .err = "Text file to use not found.\n"});
+        row("all copied", {.list = "one.doc\ntwo.doc\n",
+                           .out = "Done. 2 copied, 0 failed.\n",
+                           .written = {"one.doc", "two.doc"}});
+        row("some failed", {.list = "missing/a.doc\nok.doc\nsource.doc\n",
+                            .exitCode = 1,
+                            .out = "Done. 1 copied, 2 failed.\n",
+                            .err = "Cannot copy to \"missing/a.doc\": No such file or directory\n"
+                                   "Cannot copy to \"source.doc\": it is the file being copied\n",
+                            .written = {"ok.doc"}});
+        row("any locale", {.environment = {"LC_ALL=C", "LANG=C"},
+                           .list = "caf\xc3\xa9.doc\n",
+                           .out = "Done. 1 copied, 0 failed.\n",
+                           .written = {"café.doc"}});
+        row("dry run", {.arguments = {"--dry-run", "source.doc", "list.txt"},
+                        .list = "b.doc\n\n a.doc\nsub/c.doc\n",
+                        .out = "b.doc\na.doc\nsub/c.doc\n",
+                        .err = "Dry run: 3 targets, nothing written.\n"});
     }
-    void failedCheckExits2AndChangesNothing()
+    void runsReportOnTheirStreams()
     {
-        QFETCH(QStringList, arguments);
-        QFETCH(QByteArray, message);
-        write(QStringLiteral("list.txt"), "target.doc\n");
-        const Result result = batch(arguments);
-        QCOMPARE(result.exitCode, 2);
-        QCOMPARE(result.err, message);
-        QVERIFY(result.out.isEmpty());
-        QVERIFY(!QFile::exists(path(QStringLiteral("target.doc"))));
-    }
-
-    void copiesEveryNameAndSummarises()
-    {
-        write(QStringLiteral("list.txt"), "one.doc\r\n  two.doc \r\n\r\n");
-        const Result result = batch({QStringLiteral("source.doc"), QStringLiteral("list.txt")});
-        QCOMPARE(result.exitCode, 0);
-        QCOMPARE(result.out, QByteArray("Done. 2 copied, 0 failed.\n"));
-        QCOMPARE(result.err, QByteArray());
-        QCOMPARE(read(QStringLiteral("one.doc")), QByteArray("source content"));
-        QCOMPARE(read(QStringLiteral("two.doc")), QByteArray("source content"));
-    }
-
-    void eachFailureIsOneLineNamingTheTarget()
-    {
-        write(QStringLiteral("list.txt"), "missing/a.doc\nok.doc\nsource.doc\n");
-        const Result result = batch({QStringLiteral("source.doc"), QStringLiteral("list.txt")});
-        QCOMPARE(result.exitCode, 1);
-        QCOMPARE(result.out, QByteArray("Done. 1 copied, 2 failed.\n"));
-        const QList<QByteArray> lines = result.err.trimmed().split('\n');
-        QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines[0],
-                 QByteArray("Cannot copy to \"missing/a.doc\": No such file or directory"));
-        QVERIFY(lines[1].startsWith("Cannot copy to \"source.doc\": "));
-        QCOMPARE(read(QStringLiteral("source.doc")), QByteArray("source content"));
+        QFETCH(Case, run);
+        m_dir.write("list.txt", run.list);
+        const Result result = batch(run.arguments, run.environment);
+        QCOMPARE(result.exitCode, run.exitCode);
+        QCOMPARE(result.out, run.out);
+        QCOMPARE(result.err, run.err);
+        for (const QString &name : run.written + QStringList{"source.doc"})
+            QCOMPARE(m_dir.read(name), QByteArray("source content"));
+        QStringList all = run.written + QStringList{"list.txt", "source.doc"};
+        all.sort();
+        QCOMPARE(entries(), all);
     }
 
     void unreadableListIsAFailureNotAnEmptyRun()
     {
-        write(QStringLiteral("list.txt"), "target.doc\n");
-        QVERIFY(QFile::setPermissions(path(QStringLiteral("list.txt")), {}));
+        m_dir.write("list.txt", "target.doc\n", 0);
         QString program = m_program;
-        QStringList arguments{QStringLiteral("source.doc"), QStringLiteral("list.txt")};
+        QStringList arguments{"source.doc", "list.txt"};
         if (::geteuid() == 0) { // root reads anything: run as nobody
-            QVERIFY(QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                                            QFile::ExeOwner | QFile::ReadOther |
-                                                            QFile::ExeOther));
-            arguments =
-                QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                            QStringLiteral("--clear-groups"), m_program} +
-                arguments;
-            program = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+            QCOMPARE(::chmod(path8(m_dir.path()).constData(), 0705), 0);
+            arguments = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", m_program} +
+                        arguments;
+            program = QStandardPaths::findExecutable("setpriv");
             if (program.isEmpty())
                 QSKIP("no setpriv(1) to drop root's rights");
         }
@@ -166,74 +182,47 @@ private slots:
         QCOMPARE(result.out, QByteArray("Done. 0 copied, 1 failed.\n"));
         QVERIFY2(result.err.contains("list.txt") && result.err.contains("Permission denied"),
                  result.err.constData());
-        QVERIFY(!QFile::exists(path(QStringLiteral("target.doc"))));
-    }
-
-    void dryRunPrintsTargetsAndWritesNothing()
-    {
-        write(QStringLiteral("list.txt"), "b.doc\n\n a.doc\nsub/c.doc\n");
-        const Result result = batch({QStringLiteral("--dry-run"), QStringLiteral("source.doc"),
-                                     QStringLiteral("list.txt")});
-        QCOMPARE(result.exitCode, 0);
-        QCOMPARE(result.out, QByteArray("b.doc\na.doc\nsub/c.doc\n"));
-        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files).size(), 2);
+        QCOMPARE(entries(), QStringList({"list.txt", "source.doc"}));
     }
 
     void outputThatCannotBeWrittenIsAFailure()
     {
-        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        if (!QFileInfo::exists("/dev/full"))
             QSKIP("no /dev/full here");
-        write(QStringLiteral("list.txt"), "a.doc\n");
-        const Result result = run(
-            QStringLiteral("/bin/sh"),
-            {QStringLiteral("-c"),
-             QStringLiteral("exec \"$0\" --dry-run source.doc list.txt >/dev/full"), m_program});
+        m_dir.write("list.txt", "a.doc\n");
+        const Result result = shell("exec \"$0\" --dry-run source.doc list.txt >/dev/full");
         QCOMPARE(result.exitCode, 1);
         QVERIFY(result.err.contains("cannot write to standard output"));
     }
 
-    void worksInAnyLocale()
-    {
-        write(QStringLiteral("list.txt"), "caf\xc3\xa9.doc\n");
-        const Result result = batch({QStringLiteral("source.doc"), QStringLiteral("list.txt")},
-                                    {QStringLiteral("LC_ALL=C"), QStringLiteral("LANG=C")});
-        QCOMPARE(result.exitCode, 0);
-        QCOMPARE(result.err, QByteArray());
-        QCOMPARE(read(QStringLiteral("café.doc")), QByteArray("source content"));
-    }
-
     void fileSizeLimitFailsTheCopyNotTheRun()
     {
-        write(QStringLiteral("big.doc"), QByteArray(1 << 20, 'x'));
-        write(QStringLiteral("old.doc"), "old content");
-        write(QStringLiteral("list.txt"), "old.doc\nnew.doc\n");
+        m_dir.write("big.doc", QByteArray(1 << 20, 'x'));
+        m_dir.write("old.doc", "old content");
+        m_dir.write("list.txt", "old.doc\nnew.doc\n");
         // ulimit -f counts 1024-byte blocks.
-        const Result result =
-            run(QStringLiteral("/bin/sh"),
-                {QStringLiteral("-c"), QStringLiteral("ulimit -f 64; exec \"$0\" big.doc list.txt"),
-                 m_program});
+        const Result result = shell("ulimit -f 64; exec \"$0\" big.doc list.txt");
         QCOMPARE(result.exitCode, 1);
         QCOMPARE(result.out, QByteArray("Done. 0 copied, 2 failed.\n"));
-        QCOMPARE(result.err.count('\n'), 2);
-        QCOMPARE(read(QStringLiteral("old.doc")), QByteArray("old content"));
-        QVERIFY(!QFile::exists(path(QStringLiteral("new.doc"))));
-        // source, big, old and the list: no scratch file left behind.
-        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);
+        const QByteArray tooLarge = qt_error_string(EFBIG).toLocal8Bit();
+        QCOMPARE(result.err, "Cannot copy to \"old.doc\": " + tooLarge +
+                                 "\nCannot copy to \"new.doc\": " + tooLarge + '\n');
+        QCOMPARE(m_dir.read("old.doc"), QByteArray("old content"));
+        // No new file, no scratch file left behind.
+        QCOMPARE(entries(), QStringList({"big.doc", "list.txt", "old.doc", "source.doc"}));
     }
 
     void progressShowsOnATerminalOnly()
     {
-        const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+        const QString script = QStandardPaths::findExecutable("script");
         if (script.isEmpty())
             QSKIP("no script(1) to give the program a terminal");
-        write(QStringLiteral("list.txt"), "a.doc\nb.doc\n");
+        m_dir.write("list.txt", "a.doc\nb.doc\n");
         const QString command = QStringLiteral("'%1' %2 source.doc list.txt");
-        const Result shown = run(script, {QStringLiteral("-qec"), command.arg(m_program, ""),
-                                          QStringLiteral("/dev/null")});
+        const Result shown = run(script, {"-qec", command.arg(m_program, ""), "/dev/null"});
         QCOMPARE(shown.exitCode, 0);
         QVERIFY2(shown.out.contains("2 of 2 names"), shown.out.constData());
-        const Result quiet = run(script, {QStringLiteral("-qec"), command.arg(m_program, "--quiet"),
-                                          QStringLiteral("/dev/null")});
+        const Result quiet = run(script, {"-qec", command.arg(m_program, "--quiet"), "/dev/null"});
         QCOMPARE(quiet.exitCode, 0);
         QVERIFY(!quiet.out.contains("names"));
         QVERIFY(quiet.out.contains("Done. 2 copied, 0 failed."));

@@ -1,27 +1,54 @@
 #include "batch/BatchSaveRun.h"
 
-#include "RecordingHost.h"
-
 #include "support/FileFixtures.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
-#include <sys/stat.h>
+
+using namespace fixtures;
 
 namespace {
 
-const QString kReport154 =
-    QStringLiteral("report: in Kelvarro11/7/2013.Form1.PushButton3_Click at line 154");
+// Records what a run says to its user, as one line per event.
+struct RecordingHost : BatchSaveHost {
+    QStringList events;
+    QStringList failures; // descriptions only
+    QStringList copiedNames;
+    BatchSaveSummary summary;
+    int pointer = DefaultPointer;
+
+    void checkFailed(const QString &message) override { events << "check: " + message; }
+    void setMousePointer(int value) override
+    {
+        pointer = value;
+        events << QStringLiteral("pointer: %1").arg(value);
+    }
+    void finished() override { events << QStringLiteral("Done."); }
+    void copied(const QString &target) override { copiedNames << target; }
+    void reportFailure(const QString &location, int line, const QString &description) override
+    {
+        failures << description;
+        events << QStringLiteral("report: %1at line %2, pointer %3")
+                      .arg(location)
+                      .arg(line)
+                      .arg(pointer);
+    }
+};
+
+// The events of a run that passed its checks with `reports` failing copies,
+// each reported under the hourglass.
+QStringList runEvents(qsizetype reports)
+{
+    const QString report = QStringLiteral(
+        "report: in Kelvarro11/7/2013.Form1.PushButton3_Click at line 154, pointer 11");
+    return QStringList{"pointer: 11"} + QStringList(reports, report) +
+           QStringList{"pointer: 0", "Done."};
+}
 
 QByteArray utf16(const QString &text)
 {
     QByteArray bytes("\xff\xfe", 2);
-    for (QChar c : text) {
-        bytes.append(char(c.unicode() & 0xff));
-        bytes.append(char(c.unicode() >> 8));
-    }
+    for (QChar c : text)
+        bytes.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
     return bytes;
 }
 
@@ -30,21 +57,13 @@ QByteArray utf16(const QString &text)
 class BatchSaveRunTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QString m_previousFolder;
+    TempFolder m_dir; // also the current folder, where bare names land
 
-    QString path(const QString &name) const { return m_dir.filePath(name); }
-    void write(const QString &name, const QByteArray &bytes)
+    RecordingHost runWithList(const QByteArray &list, const BatchSaveOptions &options = {})
     {
-        QVERIFY(fixtures::writeFile(path(name), bytes));
-    }
-    QByteArray read(const QString &name) const { return fixtures::readFile(path(name)); }
-    // Runs with the list's bytes; bare names land in the temporary folder.
-    RecordingHost runWithList(const QByteArray &list)
-    {
-        write(QStringLiteral("list.txt"), list);
         RecordingHost host;
-        RunBatchSave(path(QStringLiteral("source.doc")), path(QStringLiteral("list.txt")), host);
+        host.summary =
+            RunBatchSave(m_dir.at("source.doc"), m_dir.write("list.txt", list), host, options);
         return host;
     }
     QStringList producedFiles() const
@@ -56,24 +75,11 @@ class BatchSaveRunTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_previousFolder = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(m_dir.path()));
-    }
-    void cleanupTestCase() { QDir::setCurrent(m_previousFolder); }
+    void initTestCase() { QVERIFY(QDir::setCurrent(m_dir.path())); }
     void init()
     {
-        for (const QString &name : QDir(m_dir.path())
-                                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                  QDir::NoDotAndDotDot)) {
-            QFileInfo info(path(name));
-            if (info.isDir() && !info.isSymLink())
-                QDir(path(name)).removeRecursively();
-            else
-                QFile::remove(path(name));
-        }
-        write(QStringLiteral("source.doc"), "source content");
+        m_dir.clear();
+        m_dir.write("source.doc", "source content");
     }
 
     void checksRunInOrderWithTheirMessages_data()
@@ -81,11 +87,11 @@ private slots:
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("message");
-        const QString src = QStringLiteral("source.doc"), lst = QStringLiteral("list.txt");
-        const QString noSource = QStringLiteral("You forgot to input file to copy and rename.");
-        const QString noList = QStringLiteral("You forgot to input text file to use.");
-        const QString sourceMissing = QStringLiteral("File to copy and rename not found.");
-        const QString listMissing = QStringLiteral("Text file to use not found.");
+        const QString src = "source.doc", lst = "list.txt";
+        const QString noSource = "You forgot to input file to copy and rename.";
+        const QString noList = "You forgot to input text file to use.";
+        const QString sourceMissing = "File to copy and rename not found.";
+        const QString listMissing = "Text file to use not found.";
         QTest::newRow("both empty") << ""
                                     << "" << noSource;
         QTest::newRow("source only spaces") << "   " << lst << noSource;
@@ -108,115 +114,76 @@ private slots:
         QFETCH(QString, source);
         QFETCH(QString, list);
         QFETCH(QString, message);
-        write(QStringLiteral("list.txt"), "target.doc\n");
-        write(QStringLiteral(".hidden"), "target.doc\n");
-        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder")));
-        QCOMPARE(::mkfifo("pipe", 0600), 0);
+        m_dir.write("list.txt", "target.doc\n");
+        m_dir.write(".hidden", "target.doc\n");
+        m_dir.mkdir("folder");
+        m_dir.fifo("pipe");
         RecordingHost host;
-        const BatchSaveSummary summary = RunBatchSave(source, list, host);
-        QVERIFY(!summary.checksPassed);
-        QCOMPARE(host.events, QStringList{QStringLiteral("check: ") + message});
-        QVERIFY(!QFile::exists(path(QStringLiteral("target.doc"))));
+        QVERIFY(!RunBatchSave(source, list, host).checksPassed);
+        QCOMPARE(host.events, QStringList{"check: " + message});
+        QVERIFY(!QFile::exists(m_dir.at("target.doc")));
     }
 
     void wildcardPathsPassTheChecks()
     {
-        write(QStringLiteral("list.txt"), "target.doc\n");
+        m_dir.write("list.txt", "target.doc\n");
         RecordingHost host;
-        QVERIFY(RunBatchSave(QStringLiteral("sou*.d?c"), QStringLiteral("lis?.txt"), host)
-                    .checksPassed);
+        QVERIFY(RunBatchSave("sou*.d?c", "lis?.txt", host).checksPassed);
         // The list is read by its literal name, which does not exist: no names.
-        QVERIFY(host.failures.isEmpty());
-        QVERIFY(RunBatchSave(QStringLiteral("sou*.d?c"), QStringLiteral("list.txt"), host)
-                    .checksPassed);
+        QCOMPARE(host.events, runEvents(0));
+        QVERIFY(RunBatchSave("sou*.d?c", "list.txt", host).checksPassed);
         // The copy itself takes the path literally, so it fails for the one name.
         QCOMPARE(host.failures.size(), 1);
-        QVERIFY(host.failures[0].contains(QLatin1String("\"target.doc\"")));
+        QVERIFY(host.failures[0].startsWith("Cannot copy to \"target.doc\": "));
     }
 
-    void linesAreSplitAndTrimmed_data()
+    // Every name is tried in order; a failing one is reported with the text
+    // the copy gave, and the run goes on.
+    void listNamesAreCopiedInTurn_data()
     {
         QTest::addColumn<QByteArray>("list");
         QTest::addColumn<QStringList>("files");
-        QTest::newRow("crlf") << QByteArray("one.doc\r\ntwo.doc\r\n")
-                              << QStringList{"one.doc", "two.doc"};
-        QTest::newRow("lf") << QByteArray("one.doc\ntwo.doc") << QStringList{"one.doc", "two.doc"};
-        QTest::newRow("lone cr joins lines") << QByteArray("one\rtwo\r") << QStringList{"onetwo"};
-        QTest::newRow("blank and space lines")
-            << QByteArray("\n   \n report.doc  \n\n") << QStringList{"report.doc"};
-        QTest::newRow("tab stays") << QByteArray("\tx.doc\n") << QStringList{"\tx.doc"};
-        QTest::newRow("no extension") << QByteArray("plain") << QStringList{"plain"};
-        QTest::newRow("listed twice") << QByteArray("twice\ntwice\n") << QStringList{"twice"};
-        QTest::newRow("utf-8 mark dropped")
-            << QByteArray("\xef\xbb\xbfmarked.doc\n") << QStringList{"marked.doc"};
-        QTest::newRow("utf-16 mark dropped")
-            << utf16(QStringLiteral("a.doc\r\nb.doc")) << QStringList{"a.doc", "b.doc"};
-        QTest::newRow("utf-16 name") << utf16(QStringLiteral("doc\u00e9\u4e2d.txt"))
-                                     << QStringList{QStringLiteral("doc\u00e9\u4e2d.txt")};
-        QTest::newRow("a list saying empty file")
-            << QByteArray("empty file") << QStringList{"empty file"};
-        QTest::newRow("length 0 makes nothing") << QByteArray() << QStringList{};
-        QTest::newRow("only blank lines") << QByteArray("\r\n  \r\n") << QStringList{};
+        QTest::addColumn<QStringList>("failing");
+        const auto row = [](const char *name, const QByteArray &list, const QStringList &files,
+                            const QStringList &failing = {}) {
+            QTest::newRow(name) << list << files << failing;
+        };
+        row("crlf", "one.doc\r\ntwo.doc\r\n", {"one.doc", "two.doc"});
+        row("lf", "one.doc\ntwo.doc", {"one.doc", "two.doc"});
+        row("lone cr joins lines", "one\rtwo\r", {"onetwo"});
+        row("blank and space lines", "\n   \n report.doc  \n\n", {"report.doc"});
+        row("tab stays", "\tx.doc\n", {"\tx.doc"});
+        row("no extension", "plain", {"plain"});
+        row("listed twice", "twice\ntwice\n", {"twice"});
+        row("utf-8 mark dropped", "\xef\xbb\xbfmarked.doc\n", {"marked.doc"});
+        row("utf-16 mark dropped", utf16("a.doc\r\nb.doc"), {"a.doc", "b.doc"});
+        row("utf-16 name", utf16("doc\u00e9\u4e2d.txt"), {"doc\u00e9\u4e2d.txt"});
+        row("a list saying empty file", "empty file", {"empty file"});
+        row("length 0 makes nothing", "", {});
+        row("only blank lines", "\r\n  \r\n", {});
+        row("full path", m_dir.at("full.doc").toUtf8(), {"full.doc"});
+        row("failures do not stop the run", "first.doc\nnofolder/x.doc\nsource.doc\nlast.doc\n",
+            {"first.doc", "last.doc"}, {"nofolder/x.doc", "source.doc"});
+        row("a name that cannot be a path is not mangled", QByteArray("a\0b\nok.doc\n", 11),
+            {"ok.doc"}, {"a\\0b"});
+        row("every copy failing", "none/a\nnone/b\n", {}, {"none/a", "none/b"});
     }
-    void linesAreSplitAndTrimmed()
+    void listNamesAreCopiedInTurn()
     {
         QFETCH(QByteArray, list);
         QFETCH(QStringList, files);
+        QFETCH(QStringList, failing);
         const RecordingHost host = runWithList(list);
-        QCOMPARE(host.events, QStringList({"pointer: 11", "pointer: 0", "Done."}));
+        QCOMPARE(host.events, runEvents(failing.size()));
+        for (qsizetype i = 0; i < failing.size(); ++i)
+            QVERIFY2(host.failures[i].startsWith("Cannot copy to \"" + failing[i] + "\": "),
+                     qPrintable(host.failures[i]));
         QStringList produced = producedFiles();
         produced.sort();
         files.sort();
         QCOMPARE(produced, files);
-        for (const QString &name : files)
-            QCOMPARE(read(name), QByteArray("source content"));
-    }
-
-    void fullPathsAndExistingTargets()
-    {
-        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("out")));
-        write(QStringLiteral("out/old.doc"), "old content that is longer");
-        runWithList(path(QStringLiteral("out/old.doc")).toUtf8() + "\n" +
-                    path(QStringLiteral("out/new.doc")).toUtf8());
-        QCOMPARE(read(QStringLiteral("out/old.doc")), QByteArray("source content"));
-        QCOMPARE(read(QStringLiteral("out/new.doc")), QByteArray("source content"));
-    }
-
-    void eachFailingCopyIsReportedAndTheRunGoesOn()
-    {
-        write(QStringLiteral("locked.doc"), "keep me");
-        QVERIFY(QFile::setPermissions(path(QStringLiteral("locked.doc")), QFile::ReadOwner));
-        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder")));
-        const RecordingHost host = runWithList("first.doc\nnofolder/x.doc\nlocked.doc\nfolder\n"
-                                               "source.doc\n./source.doc\nlast.doc\n");
-        QCOMPARE(host.events, QStringList({"pointer: 11", kReport154, kReport154, kReport154,
-                                           kReport154, kReport154, "pointer: 0", "Done."}));
-        QCOMPARE(host.pointerWhenReported, QList<int>({11, 11, 11, 11, 11}));
-        QVERIFY(host.failures[0].startsWith(QLatin1String("Cannot copy to \"nofolder/x.doc\": ")));
-        QVERIFY(host.failures[1].startsWith(QLatin1String("Cannot copy to \"locked.doc\": ")));
-        QCOMPARE(read(QStringLiteral("locked.doc")), QByteArray("keep me"));
-        QVERIFY(QFileInfo(path(QStringLiteral("folder"))).isDir());
-        QCOMPARE(read(QStringLiteral("source.doc")), QByteArray("source content"));
-        QCOMPARE(read(QStringLiteral("first.doc")), QByteArray("source content"));
-        QCOMPARE(read(QStringLiteral("last.doc")), QByteArray("source content"));
-    }
-
-    void nameThatCannotBeAPathFailsWithoutMangling()
-    {
-        QByteArray list("a");
-        list.append('\0');
-        list.append("b\nok.doc\n");
-        const RecordingHost host = runWithList(list);
-        QCOMPARE(host.failures.size(), 1);
-        QVERIFY(!QFile::exists(path(QStringLiteral("a"))));
-        QCOMPARE(read(QStringLiteral("ok.doc")), QByteArray("source content"));
-    }
-
-    void doneFollowsARunInWhichEveryCopyFailed()
-    {
-        const RecordingHost host = runWithList("none/a\nnone/b\n");
-        QCOMPARE(host.events,
-                 QStringList({"pointer: 11", kReport154, kReport154, "pointer: 0", "Done."}));
+        for (const QString &name : files + QStringList{"source.doc"})
+            QCOMPARE(m_dir.read(name), QByteArray("source content"));
     }
 
     void longListsHaveNoLineLimit_data()
@@ -230,36 +197,24 @@ private slots:
         QFETCH(int, lines);
         // Memory-backed where possible: creating this many files is slow on
         // disk, and slower still right after deleting many.
-        QTemporaryDir many(QFileInfo(QStringLiteral("/dev/shm")).isDir()
-                               ? QStringLiteral("/dev/shm/kelvarro-test-XXXXXX")
-                               : QDir::tempPath() + QStringLiteral("/kelvarro-test-XXXXXX"));
+        TempFolder many(tmpfsTemplate());
         QByteArray list;
         for (int i = 0; i < lines; ++i)
-            list += QFile::encodeName(many.filePath(QString::number(i))) + "\r\n";
-        write(QStringLiteral("list.txt"), list);
-        RecordingHost host;
-        const BatchSaveSummary summary = RunBatchSave(path(QStringLiteral("source.doc")),
-                                                      path(QStringLiteral("list.txt")), host);
-        QCOMPARE(host.events, QStringList({"pointer: 11", "pointer: 0", "Done."}));
-        QCOMPARE(summary.copied, lines);
+            list += path8(many.at(QString::number(i))) + "\r\n";
+        const RecordingHost host = runWithList(list);
+        QCOMPARE(host.events, runEvents(0));
+        QCOMPARE(host.summary.copied, lines);
         QCOMPARE(QDir(many.path()).count() - 2, uint(lines));
-        QCOMPARE(fixtures::readFile(many.filePath(QString::number(lines - 1))),
-                 QByteArray("source content"));
+        QCOMPARE(many.read(QString::number(lines - 1)), QByteArray("source content"));
     }
 
     void dryRunNamesTargetsAndWritesNothing()
     {
-        write(QStringLiteral("list.txt"), "a.doc\n\n b.doc \n");
-        struct Host : RecordingHost {
-            QStringList named;
-            void copied(const QString &target) override { named << target; }
-        } host;
         BatchSaveOptions options;
         options.dryRun = true;
-        const BatchSaveSummary summary = RunBatchSave(
-            path(QStringLiteral("source.doc")), path(QStringLiteral("list.txt")), host, options);
-        QCOMPARE(host.named, QStringList({"a.doc", "b.doc"}));
-        QCOMPARE(summary.copied, 2);
+        const RecordingHost host = runWithList("a.doc\n\n b.doc \n", options);
+        QCOMPARE(host.copiedNames, QStringList({"a.doc", "b.doc"}));
+        QCOMPARE(host.summary.copied, 2);
         QVERIFY(producedFiles().isEmpty());
     }
 };

@@ -5,36 +5,18 @@
 #include "support/FileFixtures.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
-#include <QTest>
 #include <csignal>
 #include <functional>
 #include <grp.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace fixtures;
+
 namespace {
-
-QByteArray path8(const QString &path)
-{
-    return QFile::encodeName(path);
-}
-
-bool put(const QString &path, const QByteArray &bytes, mode_t mode = 0644)
-{
-    return fixtures::writeFile(path, bytes) && ::chmod(path8(path).constData(), mode) == 0;
-}
-
-QByteArray contentOf(const QString &path)
-{
-    return fixtures::readFile(path);
-}
 
 mode_t modeOf(const QString &path)
 {
@@ -65,7 +47,7 @@ QStringList snapshot(const QString &dir)
         QString entry = QStringLiteral("%1 %2 %3").arg(path).arg(st.st_mode, 0, 8).arg(st.st_ino);
         if (S_ISREG(st.st_mode))
             entry +=
-                ' ' + QCryptographicHash::hash(contentOf(path), QCryptographicHash::Sha1).toHex();
+                ' ' + QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha1).toHex();
         else if (S_ISLNK(st.st_mode))
             entry += " -> " + QFile::symLinkTarget(path);
         entries << entry;
@@ -91,35 +73,32 @@ QString failureOf(FileCopier &copier, const QString &target)
     return {};
 }
 
+// True when `description` starts by naming `target` and gives `reason`.
+bool names(const QString &description, const QString &target, const QString &reason)
+{
+    const bool ok = description.startsWith("Cannot copy to \"" + target + "\": ") &&
+                    description.contains(reason);
+    if (!ok)
+        qWarning("unexpected description: %s", qPrintable(description));
+    return ok;
+}
+
 // Runs `body` in a forked child; its exit code, or -1 if a signal ended it.
 int runInChild(const std::function<int()> &body)
 {
     const pid_t pid = ::fork();
-    if (pid == 0) {
-        int code = 3;
-        try {
-            code = body();
-        } catch (...) {
-        }
-        ::_exit(code);
-    }
+    if (pid == 0)
+        ::_exit(body()); // an exception escaping aborts the child: a failure too
     int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-QString tmpfsTemplate()
+// Root may write anything: act as an ordinary user instead.
+bool dropRoot()
 {
-    return QFileInfo(QStringLiteral("/dev/shm")).isDir()
-               ? QStringLiteral("/dev/shm/kelvarro-XXXXXX")
-               : QDir::tempPath() + "/kelvarro-XXXXXX";
+    return ::geteuid() != 0 ||
+           (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0);
 }
-
-struct CurrentFolder {
-    const QString saved = QDir::currentPath();
-    explicit CurrentFolder(const QString &dir) { QDir::setCurrent(dir); }
-    ~CurrentFolder() { QDir::setCurrent(saved); }
-};
 
 } // namespace
 
@@ -133,13 +112,13 @@ private slots:
         QTest::addColumn<bool>("sourceOnTmpfs");
         QTest::addColumn<bool>("targetOnTmpfs");
         QTest::addColumn<QString>("name");
-        const QString longest(255, 'n');
         QTest::newRow("empty file") << QByteArray() << false << false << "t.txt";
         QTest::newRow("short text") << QByteArray("hello\n") << false << false << "t.txt";
         QTest::newRow("3 MiB loops") << varied(3 << 20) << false << false << "t.bin";
         QTest::newRow("2 MiB onto tmpfs") << varied(2 << 20) << false << true << "t.bin";
         QTest::newRow("2 MiB from tmpfs") << varied(2 << 20) << true << false << "t.bin";
-        QTest::newRow("name of NAME_MAX bytes") << QByteArray("x") << false << false << longest;
+        QTest::newRow("name of NAME_MAX bytes")
+            << QByteArray("x") << false << false << QString(255, 'n');
     }
     void copiesExactBytesToNewTargets()
     {
@@ -147,174 +126,132 @@ private slots:
         QFETCH(bool, sourceOnTmpfs);
         QFETCH(bool, targetOnTmpfs);
         QFETCH(QString, name);
-        QTemporaryDir dir, shm(tmpfsTemplate());
-        const QString source = (sourceOnTmpfs ? shm : dir).filePath("src.bin");
-        const QString targetDir = (targetOnTmpfs ? shm : dir).path();
-        QVERIFY(put(source, bytes));
+        TempFolder dir, shm(tmpfsTemplate());
+        const QString source = (sourceOnTmpfs ? shm : dir).write("src.bin", bytes);
+        const TempFolder &targets = targetOnTmpfs ? shm : dir;
         FileCopier copier(source);
         // Twice with one copier: the shared source must be read from its start each time.
-        for (const QString &target : {targetDir + '/' + name, targetDir + "/again.bin"}) {
-            copier.copyTo(target);
-            QCOMPARE(contentOf(target), bytes);
+        for (const QString &target : {name, QStringLiteral("again.bin")}) {
+            copier.copyTo(targets.at(target));
+            QCOMPARE(targets.read(target), bytes);
         }
-        QVERIFY(scratchFiles(targetDir).isEmpty());
+        QVERIFY(scratchFiles(targets.path()).isEmpty());
     }
 
-    void replacingKeepsTargetModeAndOwner()
+    void replacingKeepsTargetModeOwnerAndLinks()
     {
-        QTemporaryDir dir;
-        const QString source = dir.filePath("src.txt"), target = dir.filePath("target.txt");
-        QVERIFY(put(source, "new", 0600));
-        QVERIFY(put(target, "old content, longer than the new", 02754));
+        TempFolder dir;
+        FileCopier copier(dir.write("src.txt", "new", 0600));
+        const QString target = dir.write("target.txt", "old content, longer than the new", 02754);
         const bool root = ::geteuid() == 0;
         if (root) // chown clears set-id bits, so the mode is set again after it
             QVERIFY(::chown(path8(target).constData(), 65534, 65534) == 0 &&
                     ::chmod(path8(target).constData(), 02754) == 0);
-        FileCopier(source).copyTo(target);
-        QCOMPARE(contentOf(target), QByteArray("new"));
+        copier.copyTo(target);
+        QCOMPARE(readFile(target), QByteArray("new"));
         QCOMPARE(modeOf(target), mode_t(02754));
         if (root)
             QCOMPARE(QFileInfo(target).ownerId(), 65534u);
-        QVERIFY(scratchFiles(dir.path()).isEmpty());
+        // Through symbolic links: the links stay, the file they lead to is replaced.
+        const QString real = dir.write(dir.mkdir("real") + "/file.txt", "old", 0640);
+        dir.link("real/file.txt", "link");
+        dir.link("link", "link-to-link");
+        copier.copyTo(dir.at("link-to-link"));
+        QCOMPARE(QFile::symLinkTarget(dir.at("link-to-link")), dir.at("link"));
+        QCOMPARE(QFile::symLinkTarget(dir.at("link")), real);
+        QCOMPARE(readFile(real), QByteArray("new"));
+        QCOMPARE(modeOf(real), mode_t(0640));
+        QVERIFY(scratchFiles(dir.path()).isEmpty() && scratchFiles(dir.at("real")).isEmpty());
     }
 
-    void newTargetTakesSourceModeLessUmask_data()
-    {
-        QTest::addColumn<int>("sourceMode");
-        QTest::addColumn<int>("mask");
-        QTest::addColumn<int>("expected");
-        QTest::newRow("0644 with 022") << 0644 << 022 << 0644;
-        QTest::newRow("0757 with 027") << 0757 << 027 << 0750;
-        QTest::newRow("0666 with 0") << 0666 << 0 << 0666;
-    }
     void newTargetTakesSourceModeLessUmask()
     {
-        QFETCH(int, sourceMode);
-        QFETCH(int, mask);
-        QFETCH(int, expected);
-        QTemporaryDir dir;
-        QVERIFY(put(dir.filePath("src"), "x", mode_t(sourceMode)));
-        const mode_t saved = ::umask(mode_t(mask));
-        FileCopier copier(dir.filePath("src"));
-        copier.copyTo(dir.filePath("new"));
-        ::umask(saved);
-        QCOMPARE(modeOf(dir.filePath("new")), mode_t(expected));
+        const struct {
+            mode_t source, mask, expected;
+        } cases[] = {{0644, 022, 0644}, {0757, 027, 0750}, {0666, 0, 0666}};
+        for (const auto &c : cases) {
+            TempFolder dir;
+            const mode_t saved = ::umask(c.mask);
+            FileCopier(dir.write("src", "x", c.source)).copyTo(dir.at("new"));
+            ::umask(saved);
+            QCOMPARE(modeOf(dir.at("new")), c.expected);
+        }
     }
 
     void relativeNamesResolveAgainstCurrentFolder()
     {
-        QTemporaryDir dir, elsewhere;
-        QVERIFY(put(elsewhere.filePath("src"), "content"));
-        QVERIFY(QDir(dir.path()).mkdir("sub"));
-        FileCopier copier(elsewhere.filePath("src"));
+        TempFolder dir, elsewhere;
+        dir.mkdir("sub");
+        FileCopier copier(elsewhere.write("src", "content"));
         {
             CurrentFolder here(dir.path());
             copier.copyTo("plain.txt");
             copier.copyTo("sub/../sub/nested.txt");
         }
-        QCOMPARE(contentOf(dir.filePath("plain.txt")), QByteArray("content"));
-        QCOMPARE(contentOf(dir.filePath("sub/nested.txt")), QByteArray("content"));
+        QCOMPARE(dir.read("plain.txt"), QByteArray("content"));
+        QCOMPARE(dir.read("sub/nested.txt"), QByteArray("content"));
     }
 
     void refusedTargetsAreLeftUntouched_data()
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("existing folder") << "folder"
-                                         << "Is a directory";
-        QTest::newRow("name ending in a slash") << "new/"
-                                                << "Is a directory";
-        QTest::newRow("FIFO is not opened") << "fifo"
-                                            << "not a regular file";
-        QTest::newRow("device is not renamed over") << "null-link"
-                                                    << "not a regular file";
-        QTest::newRow("read-only target is left untouched even for root") << "read-only"
-                                                                          << "Permission denied";
-        QTest::newRow("dangling symbolic link") << "dangling"
-                                                << "dangling symbolic link";
-        QTest::newRow("missing folder") << "nofolder/x"
-                                        << "No such file or directory";
+        QTest::addColumn<bool>("asNobody");
+        const auto row = [](const char *name, const QString &target, const char *reason,
+                            bool asNobody = false) {
+            QTest::newRow(name) << target << QString(reason) << asNobody;
+        };
+        row("existing folder", "folder", "Is a directory");
+        row("name ending in a slash", "new/", "Is a directory");
+        row("FIFO is not opened", "fifo", "not a regular file");
+        row("device is not renamed over", "null-link", "not a regular file");
+        row("read-only target is left untouched even for root", "read-only", "Permission denied");
+        row("target writable by its group only", "group-only", "Permission denied", true);
+        row("dangling symbolic link", "dangling", "dangling symbolic link");
+        row("missing folder", "nofolder/x", "No such file or directory");
         for (const char *spelling :
              {"src.txt", "./src.txt", "folder/../src.txt", "src-link", "src-hard-link"})
-            QTest::newRow(qPrintable(QStringLiteral("source itself as %1").arg(spelling)))
-                << spelling << "it is the file being copied";
-        QTest::newRow("NUL inside, never shortened") << QStringLiteral("a") + QChar(0) + "b"
-                                                     << "NUL";
-        QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + "x"
-                                        << "cannot be part of";
-        QTest::newRow("replacement character") << QStringLiteral("bad\uFFFD.txt") << "U+FFFD";
-        QTest::newRow("longer than NAME_MAX") << QString(256, 'n') << "File name too long";
-        QTest::newRow("empty") << QString() << "empty";
+            row(qPrintable(QStringLiteral("source itself as %1").arg(spelling)), spelling,
+                "it is the file being copied");
+        row("NUL inside, never shortened", QStringLiteral("a") + QChar(0) + "b", "NUL");
+        row("lone surrogate", QString(QChar(0xD800)) + "x", "cannot be part of");
+        row("replacement character", QStringLiteral("bad\uFFFD.txt"), "U+FFFD");
+        row("longer than NAME_MAX", QString(256, 'n'), "File name too long");
+        row("empty", QString(), "empty");
     }
     void refusedTargetsAreLeftUntouched()
     {
         QFETCH(QString, target);
         QFETCH(QString, reason);
-        QTemporaryDir dir;
-        const QString source = dir.filePath("src.txt");
-        QVERIFY(put(source, "the source"));
-        QVERIFY(put(dir.filePath("read-only"), "kept", 0444));
-        QVERIFY(QDir(dir.path()).mkdir("folder"));
-        QCOMPARE(::mkfifo(path8(dir.filePath("fifo")).constData(), 0644), 0);
-        QVERIFY(QFile::link("/dev/null", dir.filePath("null-link")));
-        QVERIFY(QFile::link(dir.filePath("missing"), dir.filePath("dangling")));
-        QVERIFY(QFile::link(source, dir.filePath("src-link")));
-        QCOMPARE(
-            ::link(path8(source).constData(), path8(dir.filePath("src-hard-link")).constData()), 0);
+        QFETCH(bool, asNobody);
+        TempFolder dir;
+        // Anyone may create files here, so only a target's own mode stops the copy.
+        QCOMPARE(::chmod(path8(dir.path()).constData(), 0777), 0);
+        const QString source = dir.write("src.txt", "the source");
+        dir.write("read-only", "kept", 0444);
+        dir.write("group-only", "kept", 0464);
+        dir.mkdir("folder");
+        dir.fifo("fifo");
+        dir.link("/dev/null", "null-link");
+        dir.link(dir.at("missing"), "dangling");
+        dir.link(source, "src-link");
+        QCOMPARE(::link(path8(source).constData(), path8(dir.at("src-hard-link")).constData()), 0);
         const QStringList before = snapshot(dir.path());
 
         FileCopier copier(source);
-        QString description;
-        {
-            CurrentFolder here(dir.path());
-            description = failureOf(copier, target);
-        }
         QString shown = target;
         shown.replace(QChar(0), QLatin1String("\\0")); // a NUL would cut a message box short
-        QVERIFY2(description.startsWith("Cannot copy to \"" + shown + "\": "),
-                 qPrintable(description));
-        QVERIFY2(description.contains(reason), qPrintable(description));
+        const auto refused = [&] {
+            CurrentFolder here(dir.path());
+            return names(failureOf(copier, target), shown, reason);
+        };
+        if (asNobody)
+            QCOMPARE(runInChild([&] { return dropRoot() && refused() ? 0 : 1; }), 0);
+        else
+            QVERIFY(refused());
         QCOMPARE(snapshot(dir.path()), before);
         struct stat null {};
         QVERIFY(::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode));
-    }
-
-    void targetNotWritableByUsIsRefused()
-    {
-        QTemporaryDir dir;
-        // Anyone may create files here, so only the target's own mode stops the copy.
-        QCOMPARE(::chmod(path8(dir.path()).constData(), 0777), 0);
-        const QString target = dir.filePath("target");
-        QVERIFY(put(dir.filePath("src"), "new"));
-        QVERIFY(put(target, "old", 0464)); // writable by its group only
-        const QStringList before = snapshot(dir.path());
-        FileCopier copier(dir.filePath("src"));
-        const int code = runInChild([&] {
-            // Root may write anything: act as an ordinary user instead.
-            if (::geteuid() == 0 &&
-                (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-                return 4;
-            return failureOf(copier, target).contains("Permission denied") ? 0 : 1;
-        });
-        QCOMPARE(code, 0);
-        QCOMPARE(snapshot(dir.path()), before);
-    }
-
-    void symlinkTargetKeepsLinkAndReplacesTheFileItLeadsTo()
-    {
-        QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkdir("real"));
-        const QString real = dir.filePath("real/file.txt");
-        QVERIFY(put(dir.filePath("src"), "new"));
-        QVERIFY(put(real, "old", 0640));
-        QVERIFY(QFile::link("real/file.txt", dir.filePath("link")));
-        QVERIFY(QFile::link("link", dir.filePath("link-to-link")));
-        FileCopier(dir.filePath("src")).copyTo(dir.filePath("link-to-link"));
-        QCOMPARE(QFile::symLinkTarget(dir.filePath("link-to-link")), dir.filePath("link"));
-        QCOMPARE(QFile::symLinkTarget(dir.filePath("link")), real);
-        QCOMPARE(contentOf(real), QByteArray("new"));
-        QCOMPARE(modeOf(real), mode_t(0640));
-        QVERIFY(scratchFiles(dir.path()).isEmpty() && scratchFiles(dir.filePath("real")).isEmpty());
     }
 
     void unreadableSourceFailsEveryTarget_data()
@@ -333,52 +270,38 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, reason);
-        QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkdir("folder"));
-        QCOMPARE(::mkfifo(path8(dir.filePath("fifo")).constData(), 0644), 0);
-        const QString source = dir.filePath(name);
+        TempFolder dir;
+        dir.mkdir("folder");
+        dir.fifo("fifo");
+        const QString source = dir.at(name);
         FileCopier copier(source);
-        for (const QString &target : {dir.filePath("one"), dir.filePath("two")}) {
-            const QString expected =
-                QStringLiteral("Cannot copy to \"%1\": cannot read \"%2\": ").arg(target, source);
-            const QString description = failureOf(copier, target);
-            QVERIFY2(description.startsWith(expected), qPrintable(description));
-            QVERIFY2(description.contains(reason), qPrintable(description));
+        for (const QString &target : {dir.at("one"), dir.at("two")}) {
+            QVERIFY(
+                names(failureOf(copier, target), target + "\": cannot read \"" + source, reason));
             QVERIFY(!QFileInfo::exists(target));
         }
     }
 
-    void copyFailingPartWayKeepsOldTarget_data()
-    {
-        QTest::addColumn<bool>("sourceOnTmpfs");
-        QTest::newRow("same file system") << false;
-        QTest::newRow("from tmpfs") << true;
-    }
     void copyFailingPartWayKeepsOldTarget()
     {
-        QFETCH(bool, sourceOnTmpfs);
-        QTemporaryDir dir, shm(tmpfsTemplate());
-        const QString source = (sourceOnTmpfs ? shm : dir).filePath("big.bin");
-        const QString target = dir.filePath("target.bin");
-        QVERIFY(put(source, varied(1 << 20)));
-        QVERIFY(put(target, "old content"));
-        const QStringList before = snapshot(dir.path());
-        const int code = runInChild([&] {
-            PrepareProcessForCopying(); // else SIGXFSZ ends the child
-            rlimit limit{};
-            ::getrlimit(RLIMIT_FSIZE, &limit);
-            limit.rlim_cur = 64 * 1024;
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                return 4;
-            FileCopier copier(source);
-            const QString description = failureOf(copier, target);
-            return description.startsWith("Cannot copy to \"" + target + "\": ") &&
-                           description.contains(qt_error_string(EFBIG))
-                       ? 0
-                       : 1;
-        });
-        QCOMPARE(code, 0);
-        QCOMPARE(snapshot(dir.path()), before);
+        for (const bool sourceOnTmpfs : {false, true}) {
+            TempFolder dir, shm(tmpfsTemplate());
+            const QString source = (sourceOnTmpfs ? shm : dir).write("big.bin", varied(1 << 20));
+            const QString target = dir.write("target.bin", "old content");
+            const QStringList before = snapshot(dir.path());
+            const int code = runInChild([&] {
+                PrepareProcessForCopying(); // else SIGXFSZ ends the child
+                rlimit limit{};
+                ::getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = 64 * 1024;
+                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                    return 4;
+                FileCopier copier(source);
+                return names(failureOf(copier, target), target, qt_error_string(EFBIG)) ? 0 : 1;
+            });
+            QCOMPARE(code, 0);
+            QCOMPARE(snapshot(dir.path()), before);
+        }
     }
 
     void preparedProcessSurvivesSizeAndPipeSignals()

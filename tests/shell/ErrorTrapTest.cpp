@@ -21,6 +21,15 @@ struct RecordingBoxes : MessageBoxes {
     }
 };
 
+// A handler's trap whose failures land in recorded message boxes.
+struct Trapped {
+    RecordingBoxes boxes;
+    MessageBoxFailureReporter reporter{boxes};
+    ErrorTrap trap;
+    explicit Trapped(const char *handler) : trap(QString::fromLatin1(handler), reporter) {}
+    QString prompt(int i) const { return boxes.shown.value(i).prompt; }
+};
+
 [[noreturn]] void failWith(const char *text)
 {
     throw Failure(QString::fromLatin1(text));
@@ -44,68 +53,47 @@ private slots:
 
     void boxIsTitledApplicationErrorWithTheExclamationIcon()
     {
-        RecordingBoxes boxes;
-        MessageBoxFailureReporter reporter(boxes);
-        ErrorTrap trap(QStringLiteral("PushButton6_Click"), reporter);
-        QCOMPARE(trap.location(), QStringLiteral("in Kelvarro11/7/2013.Form1.PushButton6_Click "));
-        trap.step(100, [] { failWith("Bad file name"); });
-        QCOMPARE(boxes.shown.size(), 1);
-        QCOMPARE(boxes.shown[0].title, QStringLiteral("Application Error"));
-        QCOMPARE(boxes.shown[0].style, 48);
-        QCOMPARE(boxes.shown[0].prompt,
-                 ErrorReportMessage(QStringLiteral("Bad file name"), trap.location(), 100));
+        Trapped t("PushButton6_Click");
+        QCOMPARE(t.trap.location(),
+                 QStringLiteral("in Kelvarro11/7/2013.Form1.PushButton6_Click "));
+        t.trap.step(100, [] { failWith("Bad file name"); });
+        QCOMPARE(t.boxes.shown.size(), 1);
+        QCOMPARE(t.boxes.shown[0].title, QStringLiteral("Application Error"));
+        QCOMPARE(t.boxes.shown[0].style, 48);
+        QCOMPARE(t.prompt(0), ErrorReportMessage("Bad file name", t.trap.location(), 100));
     }
 
     void failedStepIsReportedOnceAndTheHandlerGoesOn()
     {
-        RecordingBoxes boxes;
-        MessageBoxFailureReporter reporter(boxes);
-        ErrorTrap trap(QStringLiteral("PushButton3_Click"), reporter);
+        Trapped t("PushButton3_Click");
         QStringList ran;
-        QVERIFY(!trap.step(100, [&] {
+        QVERIFY(!t.trap.step(100, [&] {
             ran << "100";
             failWith("first");
             ran << "after throw";
         }));
-        QVERIFY(trap.step(102, [&] { ran << "102"; }));
-        QVERIFY(!trap.step(104, [&] { failWith("second"); }));
-        QVERIFY(trap.step(106, [&] { ran << "106"; }));
+        QVERIFY(t.trap.step(102, [&] { ran << "102"; }));
+        QVERIFY(!t.trap.step(104, [&] { failWith("second"); }));
+        QVERIFY(t.trap.step(106, [&] { ran << "106"; }));
+        // A test that fails counts as passed, so its guarded block still runs.
+        QVERIFY(t.trap.test(108, []() -> bool { failWith("dialog gone"); }));
+        QVERIFY(!t.trap.test(110, [] { return false; }));
+        QVERIFY(!t.trap.step(112, [] { throw std::runtime_error("out of range"); }));
         QCOMPARE(ran, QStringList({"100", "102", "106"}));
-        QCOMPARE(boxes.shown.size(), 2);
-        QVERIFY(boxes.shown[0].prompt.startsWith("first\r\n"));
-        QVERIFY(boxes.shown[0].prompt.contains("at line 100\r\r"));
-        QVERIFY(boxes.shown[1].prompt.startsWith("second\r\n"));
-        QVERIFY(boxes.shown[1].prompt.contains("at line 104\r\r"));
-    }
-
-    void failingGuardTestRunsItsBlock()
-    {
-        RecordingBoxes boxes;
-        MessageBoxFailureReporter reporter(boxes);
-        ErrorTrap trap(QStringLiteral("PushButton1_Click"), reporter);
-        QVERIFY(trap.test(108, []() -> bool { failWith("dialog gone"); }));
-        QVERIFY(!trap.test(108, [] { return false; }));
-        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(t.boxes.shown.size(), 4);
+        QVERIFY(t.prompt(0).startsWith("first\r\n") && t.prompt(0).contains("at line 100\r\r"));
+        QVERIFY(t.prompt(1).startsWith("second\r\n") && t.prompt(1).contains("at line 104\r\r"));
+        QVERIFY(t.prompt(2).startsWith("dialog gone\r\n"));
+        QVERIFY(t.prompt(3).startsWith("out of range\r\n"));
     }
 
     void workAfterTheLastStepReportsTheLastLine()
     {
-        RecordingBoxes boxes;
-        MessageBoxFailureReporter reporter(boxes);
-        ErrorTrap trap(QStringLiteral("PushButton3_Click"), reporter);
-        QCOMPARE(trap.line(), 0);
-        trap.step(180, [] {});
-        trap.fail(QStringLiteral("leaving the loop"));
-        QVERIFY(boxes.shown.value(0).prompt.contains("at line 180\r\r"));
-    }
-
-    void standardExceptionsAreReportedToo()
-    {
-        RecordingBoxes boxes;
-        MessageBoxFailureReporter reporter(boxes);
-        ErrorTrap trap(QStringLiteral("PushButton5_Click"), reporter);
-        QVERIFY(!trap.step(100, [] { throw std::runtime_error("out of range"); }));
-        QVERIFY(boxes.shown.value(0).prompt.startsWith("out of range\r\n"));
+        Trapped t("PushButton3_Click");
+        QCOMPARE(t.trap.line(), 0);
+        t.trap.step(180, [] {});
+        t.trap.fail(QStringLiteral("leaving the loop"));
+        QVERIFY(t.prompt(0).contains("at line 180\r\r"));
     }
 };
 

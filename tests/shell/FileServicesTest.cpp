@@ -1,24 +1,14 @@
 #include "shell/FileServices.h"
 
 #include "shell/Failure.h"
+#include "support/FileFixtures.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 class FileServicesTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-
-    QString write(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write fixture");
-        return path;
-    }
+    fixtures::TempFolder m_dir;
 
 private slots:
     void fileExistsAnswersWithoutComplaint_data()
@@ -30,13 +20,14 @@ private slots:
         QTest::newRow("empty path") << QString() << false;
         QTest::newRow("nul inside") << QStringLiteral("present.txt") + QChar(0) + "x" << false;
         QTest::newRow("existing file") << QStringLiteral("present.txt") << true;
+        QTest::newRow("folder, which can be dated") << QStringLiteral(".") << true;
     }
     void fileExistsAnswersWithoutComplaint()
     {
         QFETCH(QString, path);
         QFETCH(bool, expected);
-        write(QStringLiteral("present.txt"), "x");
-        QCOMPARE(FileExists(path.isEmpty() ? path : m_dir.filePath(path)), expected);
+        m_dir.write("present.txt", "x");
+        QCOMPARE(FileExists(path.isEmpty() ? path : m_dir.at(path)), expected);
     }
 
     void readWholeFileDecodesByFirstByte_data()
@@ -61,25 +52,20 @@ private slots:
             << QByteArray("a\r\nb\nc\rd") << QStringLiteral("a\r\nb\nc\rd");
         QTest::newRow("utf-16 line ends untouched")
             << QByteArray("\xff\xfe\x0d\x00\x0a\x00", 6) << QStringLiteral("\uFEFF\r\n");
+        QTest::newRow("length 0 reads as a sentinel")
+            << QByteArray() << QStringLiteral("empty file");
     }
     void readWholeFileDecodesByFirstByte()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, expected);
-        QCOMPARE(ReadWholeFile(write(QStringLiteral("list.txt"), bytes)), expected);
+        QCOMPARE(ReadWholeFile(m_dir.write("list.txt", bytes)), expected);
     }
 
-    void readWholeFileSentinels()
+    void missingFileReadsAsNothingButAnUnreadableOneFails()
     {
-        QCOMPARE(ReadWholeFile(m_dir.filePath(QStringLiteral("missing.txt"))), QString());
-        QCOMPARE(ReadWholeFile(write(QStringLiteral("empty.txt"), QByteArray())),
-                 QStringLiteral("empty file"));
-    }
-
-    void readWholeFileFailureReachesTheCaller()
-    {
+        QCOMPARE(ReadWholeFile(m_dir.at("missing.txt")), QString());
         // A folder can be dated but not read as a file.
-        QVERIFY(FileExists(m_dir.path()));
         QVERIFY_THROWS_EXCEPTION(Failure, ReadWholeFile(m_dir.path()));
     }
 };

@@ -1,38 +1,24 @@
 #include "shell/OrdinaryFiles.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
+#include "support/FileFixtures.h"
+
 #include <QTest>
-#include <sys/stat.h>
 
 class OrdinaryFilesTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-
-    QString path(const QString &name) const { return m_dir.filePath(name); }
-    void touch(const QString &name)
-    {
-        QFile file(path(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
+    fixtures::TempFolder m_dir;
 
 private slots:
     void initTestCase()
     {
-        touch(QStringLiteral("plain.txt"));
-        touch(QStringLiteral("README"));
-        touch(QStringLiteral("b.png"));
-        touch(QStringLiteral("A.png"));
-        touch(QStringLiteral(".hidden.txt"));
-        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder.txt")));
-        QVERIFY(QFile::link(path(QStringLiteral("plain.txt")), path(QStringLiteral("link.txt"))));
-        QVERIFY(QFile::link(path(QStringLiteral("nowhere")), path(QStringLiteral("dangling.txt"))));
-        QVERIFY(QFile::link(path(QStringLiteral("folder.txt")), path(QStringLiteral("dirlink"))));
-        QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe.txt"))).constData(), 0600),
-                 0);
+        for (const char *name : {"plain.txt", "README", "b.png", "A.png", ".hidden.txt"})
+            m_dir.write(name, {});
+        m_dir.mkdir("folder.txt");
+        m_dir.link(m_dir.at("plain.txt"), "link.txt");
+        m_dir.link(m_dir.at("nowhere"), "dangling.txt");
+        m_dir.link(m_dir.at("folder.txt"), "dirlink");
+        m_dir.fifo("pipe.txt");
     }
 
     void findsOrdinaryFilesOnly_data()
@@ -45,6 +31,7 @@ private slots:
         QTest::newRow("link to a folder") << QStringLiteral("dirlink") << false;
         QTest::newRow("hidden file") << QStringLiteral(".hidden.txt") << false;
         QTest::newRow("fifo") << QStringLiteral("pipe.txt") << false;
+        QTest::newRow("device") << QStringLiteral("/dev/zero") << false;
         QTest::newRow("dangling link") << QStringLiteral("dangling.txt") << false;
         QTest::newRow("missing") << QStringLiteral("missing.txt") << false;
         QTest::newRow("trailing slash") << QStringLiteral("plain.txt/") << false;
@@ -59,33 +46,20 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(bool, found);
-        QCOMPARE(OrdinaryFileFound(path(name)), found);
-    }
-
-    void devicesAreNotOrdinary()
-    {
-        if (!QFileInfo(QStringLiteral("/dev/zero")).exists())
-            QSKIP("no /dev/zero here");
-        QVERIFY(!OrdinaryFileFound(QStringLiteral("/dev/zero")));
+        QCOMPARE(OrdinaryFileFound(m_dir.at(name)), found);
     }
 
     void relativePathsResolveAgainstTheCurrentFolder()
     {
-        const QString before = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
-        const bool found = OrdinaryFileFound(QStringLiteral("plain.txt"));
-        const QStringList all = FindOrdinaryFiles(QStringLiteral("*.png"));
-        QDir::setCurrent(before);
-        QVERIFY(found);
-        QCOMPARE(all, QStringList({QStringLiteral("A.png"), QStringLiteral("b.png")}));
+        fixtures::CurrentFolder here(m_dir.path());
+        QVERIFY(OrdinaryFileFound(QStringLiteral("plain.txt")));
+        QCOMPARE(FindOrdinaryFiles(QStringLiteral("*.png")), QStringList({"A.png", "b.png"}));
     }
 
     void starDotStarMeansEveryOrdinaryFileInNameOrder()
     {
-        QCOMPARE(FindOrdinaryFiles(path(QStringLiteral("*.*"))),
-                 QStringList({QStringLiteral("A.png"), QStringLiteral("b.png"),
-                              QStringLiteral("link.txt"), QStringLiteral("plain.txt"),
-                              QStringLiteral("README")}));
+        QCOMPARE(FindOrdinaryFiles(m_dir.at("*.*")),
+                 QStringList({"A.png", "b.png", "link.txt", "plain.txt", "README"}));
     }
 };
 
