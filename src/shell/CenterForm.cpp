@@ -1,7 +1,5 @@
 #include "shell/CenterForm.h"
 
-#include <cmath>
-
 FormPosition CenteredFormPosition(float screenWidth, float screenHeight, float outerWidth,
                                   float outerHeight)
 {
@@ -9,14 +7,4 @@ FormPosition CenteredFormPosition(float screenWidth, float screenHeight, float o
     const float left = float((screenWidth - outerWidth) / 2.0);
     const float top = float((screenHeight - outerHeight) / 2.0);
     return {left, top};
-}
-
-float PixelsToTwips(int pixels)
-{
-    return float(pixels) * kTwipsPerPixel;
-}
-
-int TwipsToPixels(float twips)
-{
-    return int(std::lround(twips / kTwipsPerPixel));
 }

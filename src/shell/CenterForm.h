@@ -1,8 +1,8 @@
 #pragma once
 
-// Window placement arithmetic, in twips (15 to the pixel at 96 dots per
-// inch) held as single-precision numbers, as the form's Left and Top are.
-constexpr float kTwipsPerPixel = 15.0f;
+#include "shell/Twips.h"
+
+// Window placement arithmetic, in twips.
 
 struct FormPosition {
     float left;
@@ -13,7 +13,3 @@ struct FormPosition {
 // the screen. A window larger than the screen gets a negative value.
 FormPosition CenteredFormPosition(float screenWidth, float screenHeight, float outerWidth,
                                   float outerHeight);
-
-float PixelsToTwips(int pixels);
-// The pixel a twips position falls on, to the nearest pixel.
-int TwipsToPixels(float twips);

@@ -1,11 +1,11 @@
 // The window's design: every control with its name, caption, place, size,
 // font, colours and tab order. Nothing here changes after construction.
+#include "shell/Twips.h"
 #include "ui/main/CommonDialog.h"
 #include "ui/main/Form1.h"
 #include "ui/main/Frame.h"
 #include "ui/main/PathBox.h"
 #include "ui/main/PushButton.h"
-#include "ui/main/Twips.h"
 
 #include <QApplication>
 
@@ -82,26 +82,26 @@ void Form1::buildControls()
     setAutoFillBackground(true);
     setMouseTracking(true);
 
-    m_pushButton5 =
-        pushButton(this, "PushButton5", QStringLiteral("Help"), TwipsRect(120, 120, 3840, 405));
+    m_pushButton5 = pushButton(this, "PushButton5", QStringLiteral("Help"),
+                               TwipsToPixels(QRect(120, 120, 3840, 405)));
     m_frame2 =
         frame(this, "Frame2", QStringLiteral("File To Duplicate And Save As Different Filename"),
-              TwipsRect(120, 600, 7800, 800));
-    m_text1 = pathBox(m_frame2, "Text1", TwipsRect(240, 300, 6600, 345));
-    m_pushButton1 =
-        pushButton(m_frame2, "PushButton1", QStringLiteral("..."), TwipsRect(6960, 300, 580, 345));
+              TwipsToPixels(QRect(120, 600, 7800, 800)));
+    m_text1 = pathBox(m_frame2, "Text1", TwipsToPixels(QRect(240, 300, 6600, 345)));
+    m_pushButton1 = pushButton(m_frame2, "PushButton1", QStringLiteral("..."),
+                               TwipsToPixels(QRect(6960, 300, 580, 345)));
     m_frame1 = frame(this, "Frame1",
                      QStringLiteral("Text file with list of filenames to save above file as:"),
-                     TwipsRect(120, 1455, 7800, 800));
-    m_text2 = pathBox(m_frame1, "Text2", TwipsRect(240, 300, 6600, 345));
-    m_pushButton2 =
-        pushButton(m_frame1, "PushButton2", QStringLiteral("..."), TwipsRect(6960, 300, 580, 345));
+                     TwipsToPixels(QRect(120, 1455, 7800, 800)));
+    m_text2 = pathBox(m_frame1, "Text2", TwipsToPixels(QRect(240, 300, 6600, 345)));
+    m_pushButton2 = pushButton(m_frame1, "PushButton2", QStringLiteral("..."),
+                               TwipsToPixels(QRect(6960, 300, 580, 345)));
     m_commonDialog1 = new CommonDialog(*m_services.openFileDialog, this);
     m_commonDialog1->setObjectName(QStringLiteral("CommonDialog1"));
     m_pushButton3 = pushButton(this, "PushButton3", QStringLiteral("Start Saving"),
-                               TwipsRect(120, 2370, 7800, 405));
+                               TwipsToPixels(QRect(120, 2370, 7800, 405)));
     m_pushButton6 = pushButton(this, "PushButton6", QStringLiteral("Load Sample/Example Files"),
-                               TwipsRect(4080, 120, 3840, 405));
+                               TwipsToPixels(QRect(4080, 120, 3840, 405)));
 
     // Tab order by tab index; the frames take no focus.
     setTabOrder(m_text1, m_pushButton1);

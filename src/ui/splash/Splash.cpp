@@ -1,8 +1,8 @@
 #include "ui/splash/Splash.h"
 
-#include "shell/CenterForm.h"
 #include "shell/FileServices.h"
 #include "shell/OrdinaryFiles.h"
+#include "shell/Twips.h"
 #include "ui/shell/CenterFormOnScreen.h"
 #include "ui/splash/PictureFile.h"
 #include "ui/splash/ShowAgainSetting.h"
@@ -19,12 +19,6 @@
 #include <algorithm>
 
 namespace {
-
-QRect pixelsOf(const QRect &twips)
-{
-    return QRect(TwipsToPixels(twips.x()), TwipsToPixels(twips.y()), TwipsToPixels(twips.width()),
-                 TwipsToPixels(twips.height()));
-}
 
 // Window and text colours for any kind of widget: a check box fills its
 // background from its own background role (Button) and draws its caption
@@ -80,12 +74,12 @@ Splash::Splash(const Services &services, QWidget *parent)
     resize(TwipsToPixels(ClientWidth), TwipsToPixels(ClientHeight));
 
     m_image->setObjectName(QStringLiteral("Image1"));
-    m_image->setGeometry(pixelsOf(Image1));
+    m_image->setGeometry(TwipsToPixels(Image1));
     m_image->setAlignment(Qt::AlignLeft | Qt::AlignTop); // natural size, never stretched
 
     m_check->setObjectName(QStringLiteral("Check1"));
     m_check->setText(QStringLiteral("Hide this at next startup"));
-    m_check->setGeometry(pixelsOf(Check1));
+    m_check->setGeometry(TwipsToPixels(Check1));
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(9);
     font.setWeight(QFont::Bold);
