@@ -1,5 +1,6 @@
 // kelvarro: the window program. Everything happens in Form1's handlers.
 #include "batch/ProcessSetup.h"
+#include "kelvarro_config.h"
 #include "shell/Services.h"
 #include "ui/main/Form1.h"
 #include "ui/shell/ApplicationIcon.h"
@@ -21,6 +22,9 @@ int main(int argc, char **argv)
 {
     PrepareProcessForCopying();
     QApplication app(argc, argv);
+    // The desktop entry pairs with the window by these (X11 class, Wayland id).
+    QCoreApplication::setApplicationName(QStringLiteral(KELVARRO_WM_CLASS));
+    QGuiApplication::setDesktopFileName(QStringLiteral(KELVARRO_APP_ID));
 
     WindowMessageBoxes boxes;
     FileDialogChooser fileDialog;
@@ -36,6 +40,8 @@ int main(int argc, char **argv)
     services.clock = &clock;
     services.random = &random;
     services.settings = &settings;
+    // The folder of the real program file (links resolved), so the companions
+    // are found when the program is started through a link in <prefix>/bin.
     services.installationFolder = QCoreApplication::applicationDirPath();
     services.developmentRun = IsDevelopmentRun();
 

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Drives the real kelvarro window as a user would, on a private X display:
 # "Load Sample/Example Files", No, "Start Saving", "Done.", then checks the
-# copies in the folder the program was started from.
-# Usage: main_window.sh BIN-DIR ARTIFACT-DIR   (exit 77: tools missing, skipped)
+# copies in the folder the program was started from. With a desktop entry
+# (KELVARRO_DESKTOP_FILE) it also checks that the window carries the entry's
+# class and an icon, so the task bar pairs the two.
+# Usage: main_window.sh BIN-DIR ARTIFACT-DIR [PROGRAM]
+#   BIN-DIR  the program folder (the program and its companions)
+#   PROGRAM  what to start, by default BIN-DIR/kelvarro (e.g. a link to it)
+# Exit 77: tools missing, skipped.
 set -euo pipefail
 
 bin=$(cd "$1" && pwd)
 artifacts=$2
+program=${3:-$bin/kelvarro}
+case $program in /*) ;; *) program=$PWD/$program ;; esac
 mkdir -p "$artifacts"
 
 . "$(dirname "$0")/x-session.sh"
@@ -74,7 +81,7 @@ load_samples() { click_at 400 21; }  # PushButton6
 start_saving() { click_at 268 171; } # PushButton3
 
 cd "$scratch/work"
-"$bin/kelvarro" 2>"$scratch/kelvarro.stderr" &
+"$program" 2>"$scratch/kelvarro.stderr" &
 program_pid=$!
 
 main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kelvarro$') ||
@@ -84,6 +91,17 @@ main=${main%%$'\n'*}
 geometry=$(xdotool getwindowgeometry "$main")
 echo "$geometry" | grep -q 'Geometry: 536x192' || fail "window geometry: $geometry"
 import -window "$main" "$artifacts/main-window.png"
+
+if [ -n "${KELVARRO_DESKTOP_FILE:-}" ]; then
+    wm_class=$(sed -n 's/^StartupWMClass=//p' "$KELVARRO_DESKTOP_FILE")
+    [ -n "$wm_class" ] || fail "no StartupWMClass in $KELVARRO_DESKTOP_FILE"
+    classes=$(xprop -id "$main" WM_CLASS)
+    echo "$classes" | grep -q "\"$wm_class\"\$" ||
+        fail "window class $classes, the desktop entry names $wm_class"
+    icons=$(xprop -id "$main" _NET_WM_ICON)
+    grep -q 'Icon (128 x 128)' <<<"$icons" ||
+        fail "the window carries no 128 x 128 icon"
+fi
 
 load_samples
 box=$(wait_for_box) || fail "no question after Load Sample/Example Files"

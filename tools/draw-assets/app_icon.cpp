@@ -1,6 +1,7 @@
 // The application icon: the paper-sheets mark on a transparent ground, as
 // one .ico for Windows (32 x 32 at 24-bit colour; 48, 128 and 256 at 32-bit,
-// the 256 one stored as PNG) and one PNG per size for the other platforms.
+// the 256 one stored as PNG) and one PNG per size for the other platforms
+// (the theme sizes desktops look for, 16 to 256).
 #include "app_icon_file.h"
 #include "drawers.h"
 #include "paper_sheets.h"
@@ -50,7 +51,10 @@ template <int Size> bool DrawAppIconPng(const QString &path)
     return false;
 }
 
+template bool DrawAppIconPng<16>(const QString &path);
+template bool DrawAppIconPng<24>(const QString &path);
 template bool DrawAppIconPng<32>(const QString &path);
 template bool DrawAppIconPng<48>(const QString &path);
+template bool DrawAppIconPng<64>(const QString &path);
 template bool DrawAppIconPng<128>(const QString &path);
 template bool DrawAppIconPng<256>(const QString &path);

@@ -21,8 +21,11 @@ const Asset kAssets[] = {
     {"HAND-M.CUR", DrawHandCursor},
     {"Splash/splash.png", DrawSplashPicture},
     {"icon/kelvarro.ico", DrawAppIconFile},
+    {"icon/kelvarro-16.png", DrawAppIconPng<16>},
+    {"icon/kelvarro-24.png", DrawAppIconPng<24>},
     {"icon/kelvarro-32.png", DrawAppIconPng<32>},
     {"icon/kelvarro-48.png", DrawAppIconPng<48>},
+    {"icon/kelvarro-64.png", DrawAppIconPng<64>},
     {"icon/kelvarro-128.png", DrawAppIconPng<128>},
     {"icon/kelvarro-256.png", DrawAppIconPng<256>},
 };

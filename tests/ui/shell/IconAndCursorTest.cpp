@@ -62,7 +62,9 @@ private slots:
     void windowIconHasTheFourSizes()
     {
         const QIcon icon = ApplicationIcon();
-        QCOMPARE(icon.availableSizes(), (QList<QSize>{{32, 32}, {48, 48}, {128, 128}, {256, 256}}));
+        QCOMPARE(icon.availableSizes(),
+                 (QList<QSize>{
+                     {16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
         for (const QSize &size : icon.availableSizes()) {
             const QImage image = icon.pixmap(size).toImage();
             QCOMPARE(image.size(), size);

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Builds the Debian package, unpacks it into a scratch root and uses the
+# programs from there as an installed user would: kelvarro-batch on the
+# samples that come with it, and the window through its link in /usr/bin.
+# Also checks the desktop files with their validators and that `cmake
+# --install` into another prefix lays out the same files.
+# Usage: package.sh BUILD-DIR APP-ID ARTIFACT-DIR
+set -euo pipefail
+
+build=$(cd "$1" && pwd)
+app_id=$2
+artifacts=$3
+here=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$artifacts"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+step() { echo "--- $*"; }
+
+step "cpack -G DEB"
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/pkg" >"$scratch/cpack.log" 2>&1 ||
+    { cat "$scratch/cpack.log" >&2; fail "cpack could not build the package"; }
+debs=("$scratch"/pkg/kelvarro_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one kelvarro_*.deb, found: ${debs[*]}"
+deb=${debs[0]}
+cp "$deb" "$artifacts/"
+dpkg-deb --info "$deb" >"$artifacts/package-info.txt"
+
+step "run-time dependencies"
+depends=$(dpkg-deb --field "$deb" Depends)
+echo "Depends: $depends"
+for needed in libqt6core6 libqt6gui6 libqt6widgets6 fonts-liberation2; do
+    [[ ",$depends," =~ [,\ ]$needed[\ ,] ]] || fail "Depends lacks $needed"
+done
+# Every package it names is one this machine has, which ran the tests.
+IFS=',' read -ra clauses <<<"$depends"
+for clause in "${clauses[@]}"; do
+    name=$(echo "$clause" | sed 's/^ *//; s/[ (].*//')
+    dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "install ok installed" ||
+        fail "Depends names $name, which is not an installed Debian package here"
+done
+
+step "unpack into a scratch root"
+root=$scratch/root
+dpkg-deb -x "$deb" "$root"
+usr=$root/usr
+programs=$usr/lib/kelvarro
+for program in kelvarro kelvarro-batch; do
+    [ -x "$programs/$program" ] || fail "$programs/$program missing or not executable"
+    [ -L "$usr/bin/$program" ] || fail "/usr/bin/$program is not a link"
+    [ "$(readlink -f "$usr/bin/$program")" = "$(readlink -f "$programs/$program")" ] ||
+        fail "/usr/bin/$program points to $(readlink "$usr/bin/$program")"
+done
+# The window looks for its companions in the folder of its real file.
+folder=$(dirname "$(readlink -f "$usr/bin/kelvarro")")
+for companion in Samples/sample.txt Samples/filelist.txt Splash/splash.png x/o.cjs \
+    HAND-M.CUR kelvarro.ico; do
+    [ -f "$folder/$companion" ] && [ -s "$folder/$companion" ] ||
+        fail "companion $companion is not in the program folder $folder"
+done
+cmp -s "$folder/x/o.cjs" "$here/../../assets/skin/o.cjs" || fail "x/o.cjs is not our skin"
+
+step "desktop entry, metainfo, icons, manual pages"
+desktop=$usr/share/applications/$app_id.desktop
+metainfo=$usr/share/metainfo/$app_id.metainfo.xml
+desktop-file-validate "$desktop" || fail "desktop-file-validate: $desktop"
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate: $metainfo"
+grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry's icon is not $app_id"
+exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+[ -L "$usr/bin/$exec_name" ] || fail "Exec=$exec_name is not in /usr/bin"
+grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
+    fail "the metainfo does not launch $app_id.desktop"
+for size in 16 24 32 48 64 128 256; do
+    icon=$usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png
+    [ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = "${size}x${size}" ] ||
+        fail "no ${size}x${size} icon at $icon"
+done
+for page in kelvarro kelvarro-batch; do
+    man_page=$usr/share/man/man1/$page.1.gz
+    [ -f "$man_page" ] || fail "no manual page $page(1)"
+    lint=$(zcat "$man_page" | mandoc -T lint -W warning 2>&1) || fail "mandoc: $lint"
+done
+zcat "$usr/share/man/man1/kelvarro-batch.1.gz" | grep -qF 'dry\-run' ||
+    fail "the kelvarro-batch manual page does not describe --dry-run"
+
+step "kelvarro-batch from the package"
+version=$("$usr/bin/kelvarro-batch" --version)
+[ "$version" = "kelvarro-batch $(dpkg-deb --field "$deb" Version)" ] ||
+    fail "--version says '$version'"
+mkdir "$scratch/work"
+(cd "$scratch/work" && "$usr/bin/kelvarro-batch" --quiet \
+    "$folder/Samples/sample.txt" "$folder/Samples/filelist.txt") >"$scratch/batch.out" ||
+    fail "the batch run on the samples failed: $(cat "$scratch/batch.out")"
+names=0
+while IFS= read -r name || [ -n "$name" ]; do
+    name=${name%$'\r'}
+    name=$(echo "$name" | sed 's/^ *//; s/ *$//')
+    [ -n "$name" ] || continue
+    names=$((names + 1))
+    cmp -s "$folder/Samples/sample.txt" "$scratch/work/$name" || fail "no true copy named $name"
+done <"$folder/Samples/filelist.txt"
+[ "$names" -ge 2 ] || fail "the sample list names only $names files"
+grep -qx "Done. $names copied, 0 failed." "$scratch/batch.out" ||
+    fail "summary: $(cat "$scratch/batch.out")"
+
+step "cmake --install into another prefix"
+cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+(cd "$root/usr" && find . ! -type d | sort) >"$scratch/deb-files"
+(cd "$scratch/prefix" && find . ! -type d | sort) >"$scratch/prefix-files"
+diff -u "$scratch/deb-files" "$scratch/prefix-files" || fail "the package and the prefix differ"
+"$scratch/prefix/bin/kelvarro-batch" --dry-run "$scratch/prefix/lib/kelvarro/Samples/sample.txt" \
+    "$scratch/prefix/lib/kelvarro/Samples/filelist.txt" >/dev/null 2>&1 ||
+    fail "kelvarro-batch from the prefix cannot run"
+
+step "the window from the package, started through /usr/bin/kelvarro"
+KELVARRO_DESKTOP_FILE=$desktop "$here/../e2e/main_window.sh" "$programs" \
+    "$artifacts/window" "$usr/bin/kelvarro"
+
+echo "PASS: $(basename "$deb") installs and runs from its own files"
