@@ -92,22 +92,29 @@ no_warnings() {
 }
 
 # First start: the splash, alone, for its four seconds.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
 start_program start1
 splash=$(wait_for_window "$splash_size" 100) || fail "no $splash_size splash at the first start"
+seen_at=$(now_ms)
 visible_window "$main_size" >/dev/null && fail "the main window showed with the splash"
-sleep 0.3 # let it paint before the picture is taken
-import -window "$splash" "$artifacts/splash.png"
 
 # Tick "Hide this at next startup" (Check1, 25 pixels high, its lower edge
-# 20 twips above the splash's) and see it stored at once.
+# 20 twips above the splash's) and see it stored at once. Ticking comes
+# first: on a busy machine the screenshots may take a good part of the wait.
+sleep 0.2 # let it paint and take input
 timeout 10 xdotool mousemove --sync --window "$splash" 40 $((picture_height + 7)) click 1
 for _ in $(seq 1 20); do
     grep -qx 'ShowAgain=1' "$settings" 2>/dev/null && break
     sleep 0.1
 done
 grep -qx 'ShowAgain=1' "$settings" 2>/dev/null || fail "ticking stored nothing: $(cat "$settings" 2>&1)"
-visible_window "$splash_size" >/dev/null || fail "the splash went away before its time"
-import -window "$splash" "$artifacts/splash-ticked.png"
+if visible_window "$splash_size" >/dev/null; then
+    import -window "$splash" "$artifacts/splash.png"
+else
+    # Gone already is only wrong well before its four seconds are up.
+    shown_for=$(($(now_ms) - seen_at))
+    [ "$shown_for" -ge 3000 ] || fail "the splash went away after $shown_for ms"
+fi
 
 # Then the main window, skinned, and the splash gone.
 main=$(wait_for_window "$main_size" 150) || fail "no main window after the splash"
