@@ -10,4 +10,7 @@ public:
     virtual ~OpenFileDialog() = default;
     // The chosen file's full path, or an empty text when the user cancelled.
     virtual QString chooseFile(const QString &title, const QStringList &nameFilters) = 0;
+    // A file was chosen without the dialog (dropped on the window): where
+    // the dialog remembers the last choice, this is the last choice now.
+    virtual void rememberChoice(const QString &path) { Q_UNUSED(path); }
 };

@@ -1,5 +1,6 @@
 #include "ui/main/Form1.h"
 
+#include "ui/main/FileDropTarget.h"
 #include "ui/main/Frame.h"
 #include "ui/main/PathBox.h"
 #include "ui/main/PushButton.h"
@@ -14,6 +15,7 @@ Form1::Form1(const Services &services, StartupSteps steps, QWidget *parent)
              m_services.clock && m_services.random);
     buildControls();
     connectHandlers();
+    acceptFileDrops();
 }
 
 void Form1::connectHandlers()
@@ -33,6 +35,21 @@ void Form1::connectHandlers()
     connect(m_frame2, &Frame::mouseMoved, this, &Form1::Frame2_MouseMove);
     connect(m_text1, &PathBox::mouseMoved, this, &Form1::Text1_MouseMove);
     connect(m_text2, &PathBox::mouseMoved, this, &Form1::Text2_MouseMove);
+}
+
+// A file dropped on a path box, or on the frame around it, fills that box.
+void Form1::acceptFileDrops()
+{
+    const auto dropsInto = [this](PathBox *box, Frame *frame) {
+        auto *target = new FileDropTarget(this);
+        target->setObjectName(box->objectName() + QStringLiteral("Drop"));
+        target->watch(box);
+        target->watch(frame);
+        connect(target, &FileDropTarget::fileDropped, this,
+                [this, box](const QString &path) { fileDropped(box, path); });
+    };
+    dropsInto(m_text1, m_frame2);
+    dropsInto(m_text2, m_frame1);
 }
 
 void Form1::setMouseIcon(const QCursor &cursor)

@@ -56,6 +56,8 @@ private:
     void PushButton5_Click();
     void PushButton6_Click();
     void browse(const QString &handler, const QString &title, const QString &filter, PathBox *box);
+    void acceptFileDrops();
+    void fileDropped(PathBox *box, const QString &path);
 
     void PushButton1_MouseMove();
     void PushButton2_MouseMove();

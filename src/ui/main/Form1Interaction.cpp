@@ -3,6 +3,7 @@
 #include "kelvarro_config.h"
 #include "shell/ErrorTrap.h"
 #include "shell/MessageBoxes.h"
+#include "shell/OpenFileDialog.h"
 #include "ui/main/CommonDialog.h"
 #include "ui/main/Form1.h"
 #include "ui/main/FormBatchSaveHost.h"
@@ -32,6 +33,14 @@ void Form1::browse(const QString &handler, const QString &title, const QString &
     trap.step(106, [&] { m_commonDialog1->ShowOpen(); });
     if (trap.test(108, [&] { return !m_commonDialog1->FileName().isEmpty(); }))
         trap.step(110, [&] { box->setText(m_commonDialog1->FileName()); });
+}
+
+// A file dropped on a box: as if chosen in the dialog, which opens next
+// where the dropped file is.
+void Form1::fileDropped(PathBox *box, const QString &path)
+{
+    box->setText(path);
+    m_services.openFileDialog->rememberChoice(path);
 }
 
 void Form1::PushButton5_Click()

@@ -53,9 +53,13 @@ Frame *frame(QWidget *container, const char *name, const QString &caption, QRect
     return frame;
 }
 
-PathBox *pathBox(QWidget *container, const char *name, QRect geometry)
+// A screen reader names the box after its frame's caption.
+PathBox *pathBox(Frame *container, const char *name, QRect geometry)
 {
     auto *box = place(new PathBox(container), name, geometry);
+    box->setAccessibleName(container->caption());
+    box->setAccessibleDescription(QStringLiteral(
+        "Read-only. Filled by the browse button beside it, or by dropping a file on it."));
     const QPalette system = QApplication::palette();
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, system.color(QPalette::Base));
@@ -102,6 +106,11 @@ void Form1::buildControls()
                                TwipsToPixels(QRect(120, 2370, 7800, 405)));
     m_pushButton6 = pushButton(this, "PushButton6", QStringLiteral("Load Sample/Example Files"),
                                TwipsToPixels(QRect(4080, 120, 3840, 405)));
+    // Push buttons and frames speak their captions, the window its title;
+    // the browse buttons, captioned "...", also say what they choose.
+    m_pushButton1->setAccessibleDescription(QStringLiteral("Browse for the file to duplicate"));
+    m_pushButton2->setAccessibleDescription(
+        QStringLiteral("Browse for the text file with the list of filenames"));
 
     // Tab order by tab index; the frames take no focus.
     setTabOrder(m_text1, m_pushButton1);

@@ -1,11 +1,24 @@
 #include "ui/main/Frame.h"
 
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace {
 constexpr int kCaptionIndent = 8; // from the frame's left edge
 constexpr int kCaptionPadding = 2;
+
+#if QT_CONFIG(accessibility)
+// To a screen reader a frame is a group of the controls in it, named by its
+// caption (the accessible name it sets itself).
+QAccessibleInterface *frameAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("Frame"))
+        if (auto *frame = qobject_cast<Frame *>(object))
+            return new QAccessibleWidget(frame, QAccessible::Grouping);
+    return nullptr;
+}
+#endif
 } // namespace
 
 Frame::Frame(const QString &caption, QWidget *parent) : QWidget(parent), m_caption(caption)
@@ -14,6 +27,10 @@ Frame::Frame(const QString &caption, QWidget *parent) : QWidget(parent), m_capti
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     setAccessibleName(caption);
+#if QT_CONFIG(accessibility)
+    static const bool factoryInstalled = (QAccessible::installFactory(frameAccessible), true);
+    Q_UNUSED(factoryInstalled);
+#endif
 }
 
 void Frame::mouseMoveEvent(QMouseEvent *event)

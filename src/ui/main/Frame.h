@@ -5,7 +5,7 @@
 // A captioned frame: an etched border with the caption set into its top
 // edge, over its own background (palette Window), caption in WindowText.
 // A container only: it takes no focus. Reports mouse moves over itself
-// (not over its children).
+// (not over its children). Screen readers see a group named by the caption.
 class Frame : public QWidget {
     Q_OBJECT
 public:

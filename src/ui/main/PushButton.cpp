@@ -1,9 +1,23 @@
 #include "ui/main/PushButton.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace {
+bool isEnterKey(const QKeyEvent &event)
+{
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+
+// The same key stroke as Space, for the button's own Space handling.
+QKeyEvent asSpace(const QKeyEvent &event)
+{
+    return QKeyEvent(event.type(), Qt::Key_Space, event.modifiers() & ~Qt::KeypadModifier,
+                     event.nativeScanCode(), event.nativeVirtualKey(), event.nativeModifiers(),
+                     QStringLiteral(" "), event.isAutoRepeat(), event.count(), event.device());
+}
+
 // Accent shades of the hover and pressed looks, over the button's own face.
 const QColor kHoverFace(0xe5, 0xf1, 0xfb);
 const QColor kPressedFace(0xcc, 0xe4, 0xf7);
@@ -30,6 +44,24 @@ void PushButton::mouseMoveEvent(QMouseEvent *event)
     QAbstractButton::mouseMoveEvent(event); // keeps press-and-drag-off working
     emit mouseMoved(event->buttons(), event->modifiers(), event->position().toPoint());
     event->accept();
+}
+
+void PushButton::keyPressEvent(QKeyEvent *event)
+{
+    if (!isEnterKey(*event))
+        return QAbstractButton::keyPressEvent(event);
+    QKeyEvent space = asSpace(*event);
+    QAbstractButton::keyPressEvent(&space);
+    event->setAccepted(space.isAccepted());
+}
+
+void PushButton::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!isEnterKey(*event))
+        return QAbstractButton::keyReleaseEvent(event);
+    QKeyEvent space = asSpace(*event);
+    QAbstractButton::keyReleaseEvent(&space);
+    event->setAccepted(space.isAccepted());
 }
 
 void PushButton::paintEvent(QPaintEvent *)

@@ -6,6 +6,8 @@
 // (palette Button for the face, ButtonText for the caption), takes part in
 // the tab order, and reports every mouse move over it, also with no mouse
 // button held. It never sets a pointer of its own: the window's shows.
+// From the keyboard Enter and Return press it as Space does: down on the
+// key's press, a click on its release, none for the key's auto-repeat.
 class PushButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -19,4 +21,6 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 };

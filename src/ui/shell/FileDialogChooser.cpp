@@ -24,7 +24,12 @@ QString FileDialogChooser::chooseFile(const QString &title, const QStringList &n
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     const QString chosen = dialog.selectedFiles().value(0);
-    if (!chosen.isEmpty())
-        m_lastFolder = QFileInfo(chosen).absolutePath();
+    rememberChoice(chosen);
     return QDir::toNativeSeparators(chosen);
+}
+
+void FileDialogChooser::rememberChoice(const QString &path)
+{
+    if (!path.isEmpty())
+        m_lastFolder = QFileInfo(QDir::fromNativeSeparators(path)).absolutePath();
 }

@@ -13,6 +13,9 @@ public:
     explicit FileDialogChooser(QWidget *owner = nullptr) : m_owner(owner) {}
     void setOwner(QWidget *owner) { m_owner = owner; }
     QString chooseFile(const QString &title, const QStringList &nameFilters) override;
+    void rememberChoice(const QString &path) override;
+    // Where the next dialog opens; empty: the dialog's own default.
+    QString lastFolder() const { return m_lastFolder; }
 
 private:
     QPointer<QWidget> m_owner;

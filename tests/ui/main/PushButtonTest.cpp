@@ -1,7 +1,11 @@
 // The push button component: clicks, mouse moves without a button held,
-// focus, its caption in its own font, and no pointer of its own.
+// focus and keys, its caption in its own font and for a screen reader, and
+// no pointer of its own.
 #include "ui/main/PushButton.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -36,6 +40,59 @@ private slots:
         QCOMPARE(button->focusPolicy(), Qt::StrongFocus);
         QTest::keyClick(button, Qt::Key_Space);
         QCOMPARE(clicked.size(), 2);
+    }
+
+    // Enter and Return press the button as Space does: down on the key's
+    // press, one click on its release, none for the key's auto-repeat.
+    void enterAndReturnPressLikeSpace_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+    void enterAndReturnPressLikeSpace()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        PushButton button(QStringLiteral("Start Saving"));
+        QSignalSpy pressed(&button, &PushButton::pressed), clicked(&button, &PushButton::clicked);
+        const auto send = [&](QEvent::Type type, bool autoRepeat) {
+            QKeyEvent event(type, key, Qt::KeyboardModifiers(modifiers), QString(), autoRepeat);
+            QApplication::sendEvent(&button, &event);
+            return event.isAccepted();
+        };
+        QVERIFY(send(QEvent::KeyPress, false));
+        QVERIFY(button.isDown());
+        QCOMPARE(pressed.size(), 1);
+        QCOMPARE(clicked.size(), 0);
+        for (int i = 0; i < 3; ++i) { // the key held down
+            send(QEvent::KeyRelease, true);
+            send(QEvent::KeyPress, true);
+        }
+        QVERIFY(button.isDown());
+        QCOMPARE(pressed.size(), 1);
+        QCOMPARE(clicked.size(), 0);
+        QVERIFY(send(QEvent::KeyRelease, false));
+        QVERIFY(!button.isDown());
+        QCOMPARE(clicked.size(), 1);
+
+        // A release without its press (the press went to another control) clicks nothing.
+        send(QEvent::KeyRelease, false);
+        QCOMPARE(clicked.size(), 1);
+    }
+
+    // A screen reader speaks the caption, without its mnemonic's '&'.
+    void accessibleNameIsTheCaption()
+    {
+        PushButton button(QStringLiteral("&Open"));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&button);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::Button);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Open"));
+        button.setText(QStringLiteral("Help"));
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Help"));
     }
 
     void captionAndFontAreDrawn()

@@ -37,6 +37,7 @@ struct ScriptedServices : MessageBoxes, OpenFileDialog, DesktopShell, Clock, Ran
     QList<QStringList> dialogs; // per dialog: its title, then its name filters
     QStringList choices;        // next choices; an empty one, or none left, cancels
     bool failNextDialog = false;
+    QStringList remembered;         // files chosen without the dialog
     QStringList addresses, folders; // what the desktop was asked to open
     bool succeeds = true;           // whether the desktop could
     double seconds = 45296.75;      // time of day
@@ -60,6 +61,7 @@ struct ScriptedServices : MessageBoxes, OpenFileDialog, DesktopShell, Clock, Ran
             throw Failure(QStringLiteral("The dialog could not be shown"));
         return choices.isEmpty() ? QString() : choices.takeFirst();
     }
+    void rememberChoice(const QString &path) override { remembered << path; }
     bool openAddress(const QString &address) override
     {
         addresses << address;

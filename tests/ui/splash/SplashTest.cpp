@@ -148,6 +148,12 @@ private slots:
         QCOMPARE(check->font().weight(), QFont::Bold);
         QCOMPARE(check->palette().color(QPalette::WindowText),
                  QApplication::palette().color(QPalette::ButtonText));
+        // A screen reader speaks the box's caption and its state.
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(check);
+        QVERIFY(spoken);
+        QCOMPARE(spoken->role(), QAccessible::CheckBox);
+        QCOMPARE(spoken->text(QAccessible::Name), u"Hide this at next startup"_s);
+        QVERIFY(spoken->state().checkable && !spoken->state().checked);
         QVERIFY(image1(splash));
         QCOMPARE(image1(splash)->geometry(), QRect(8, 16, 81, 57));
         QVERIFY(image1(splash)->pixmap().isNull() && !image1(splash)->hasScaledContents());
