@@ -107,9 +107,10 @@ void Form1::buildControls()
     m_pushButton6 = pushButton(this, "PushButton6", QStringLiteral("Load Sample/Example Files"),
                                TwipsToPixels(QRect(4080, 120, 3840, 405)));
     // Push buttons and frames speak their captions, the window its title;
-    // the browse buttons, captioned "...", also say what they choose.
-    m_pushButton1->setAccessibleDescription(QStringLiteral("Browse for the file to duplicate"));
-    m_pushButton2->setAccessibleDescription(
+    // the browse buttons' caption "..." says nothing aloud, so they are
+    // named for what they choose.
+    m_pushButton1->setAccessibleName(QStringLiteral("Browse for the file to duplicate"));
+    m_pushButton2->setAccessibleName(
         QStringLiteral("Browse for the text file with the list of filenames"));
 
     // Tab order by tab index; the frames take no focus.

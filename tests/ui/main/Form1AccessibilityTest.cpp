@@ -50,8 +50,10 @@ private slots:
         dataRow("PushButton6", int(QAccessible::Button),
                 QStringLiteral("Load Sample/Example Files"), false);
         dataRow("PushButton3", int(QAccessible::Button), QStringLiteral("Start Saving"), false);
-        dataRow("PushButton1", int(QAccessible::Button), QStringLiteral("..."), true);
-        dataRow("PushButton2", int(QAccessible::Button), QStringLiteral("..."), true);
+        dataRow("PushButton1", int(QAccessible::Button),
+                QStringLiteral("Browse for the file to duplicate"), false);
+        dataRow("PushButton2", int(QAccessible::Button),
+                QStringLiteral("Browse for the text file with the list of filenames"), false);
         dataRow("Frame2", int(QAccessible::Grouping), kSourceCaption, false);
         dataRow("Frame1", int(QAccessible::Grouping), kListCaption, false);
         dataRow("Text1", int(QAccessible::EditableText), kSourceCaption, true);
