@@ -48,7 +48,11 @@ private slots:
             QVERIFY(now >= last);
             last = now;
         }
-        QVERIFY(last >= 15);
+        // Read after the loop: a reading from inside it may be stale by as
+        // long as the test was held off the processor.
+        const qint64 end = clock.monotonicMilliseconds();
+        QVERIFY(end >= last);
+        QVERIFY(end >= 20); // the clock started before the 20 ms were counted
     }
 
     // Uniform in [0, 1); the same seed gives the same draws, and every bit of
