@@ -1,7 +1,14 @@
-# kelvarro_add_test(<name> <source>... [LIBS <lib>...])
+# kelvarro_add_test(<name> <source>... [LIBS <lib>...] [LABELS <label>...])
 # One Qt Test executable registered with CTest; GUI tests run headless.
+# LABELS go to CTest (`ctest -L engine`); a test labelled "engine" is also
+# built by the target kelvarro_engine_tests, which builds the engine's tests
+# and what they run, and nothing of the window program.
+if(NOT TARGET kelvarro_engine_tests)
+    add_custom_target(kelvarro_engine_tests)
+endif()
+
 function(kelvarro_add_test name)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -10,4 +17,10 @@ function(kelvarro_add_test name)
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KELVARRO_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
         TIMEOUT 300)
+    if(ARG_LABELS)
+        set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+        if("engine" IN_LIST ARG_LABELS)
+            add_dependencies(kelvarro_engine_tests ${name})
+        endif()
+    endif()
 endfunction()
