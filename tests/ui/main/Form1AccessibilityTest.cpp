@@ -35,9 +35,7 @@ private slots:
     void init()
     {
         w = std::make_unique<ScriptedForm1>();
-        w->form.show();
-        w->form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w->form));
+        QVERIFY(w->showActive());
     }
     void cleanup() { w.reset(); }
 

@@ -109,5 +109,12 @@ struct ScriptedForm1 {
         return name == form.objectName() ? qobject_cast<T *>(&form) : form.findChild<T *>(name);
     }
     void click(const QString &name) { QTest::mouseClick(get(name), Qt::LeftButton); }
+    // Shown and active, for tests that give it keys or check focus.
+    bool showActive()
+    {
+        form.show();
+        form.activateWindow();
+        return QTest::qWaitForWindowActive(&form);
+    }
     QString text(const QString &box) { return get<QLineEdit>(box)->text(); }
 };
