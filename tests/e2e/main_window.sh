@@ -19,75 +19,12 @@ mkdir -p "$artifacts"
 . "$(dirname "$0")/x-session.sh"
 e2e_run_in_x "$0" "$@"
 
-scratch=$(mktemp -d)
-program_pid=
-finish() {
-    status=$?
-    if [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null; then
-        kill "$program_pid" 2>/dev/null || true
-        wait "$program_pid" 2>/dev/null || true
-    fi
-    if [ "$status" -ne 0 ] && [ -s "$scratch/kelvarro.stderr" ]; then
-        echo "--- kelvarro's standard error:" >&2
-        cat "$scratch/kelvarro.stderr" >&2
-    fi
-    rm -rf "$scratch"
-    exit "$status"
-}
-trap finish EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/main-window-session.sh"
 
-# Never the real user's settings, and never a real browser or file manager:
-# the desktop's opener is a stand-in that only writes down what it was asked.
-mkdir -p "$scratch/home" "$scratch/config" "$scratch/run" "$scratch/fakebin" "$scratch/work"
-chmod 700 "$scratch/run"
-cat >"$scratch/fakebin/xdg-open" <<FAKE
-#!/bin/sh
-echo "\$*" >>"$scratch/opened.log"
-FAKE
-chmod +x "$scratch/fakebin/xdg-open"
-export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/run"
-# The splash has its own test (splash.sh): here start-up goes straight to the
-# main window, as it does once "Hide this at next startup" has been ticked.
-mkdir -p "$scratch/config/Quintrel"
-printf '[General]\nShowAgain=1\n' >"$scratch/config/Quintrel/Kelvarro.conf"
-export PATH="$scratch/fakebin:$PATH" QT_QPA_PLATFORM=xcb
-unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
-
-# Kelvarro's windows are all titled "Kelvarro": the main window and its boxes.
-kelvarro_windows() { xdotool search --onlyvisible --name '^Kelvarro$' 2>/dev/null || true; }
-
-wait_for_box() { # prints the first Kelvarro window that is not the main one
-    for _ in $(seq 1 100); do
-        for window in $(kelvarro_windows); do
-            [ "$window" != "$main" ] && { echo "$window"; return 0; }
-        done
-        sleep 0.1
-    done
-    return 1
-}
-
-wait_until_gone() {
-    for _ in $(seq 1 100); do
-        kelvarro_windows | grep -qx "$1" || return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-# Window-relative centres of the buttons, from the window's design.
-click_at() { timeout 10 xdotool mousemove --sync --window "$main" "$1" "$2" click 1; }
 load_samples() { click_at 400 21; }  # PushButton6
 start_saving() { click_at 268 171; } # PushButton3
 
-cd "$scratch/work"
-"$program" 2>"$scratch/kelvarro.stderr" &
-program_pid=$!
-
-main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kelvarro$') ||
-    fail "the Kelvarro window did not appear"
-main=${main%%$'\n'*}
-[ -n "$main" ] || fail "the Kelvarro window did not appear"
+start_kelvarro "$program"
 geometry=$(xdotool getwindowgeometry "$main")
 echo "$geometry" | grep -q 'Geometry: 536x192' || fail "window geometry: $geometry"
 import -window "$main" "$artifacts/main-window.png"
@@ -115,9 +52,7 @@ fi
 start_saving
 box=$(wait_for_box) || fail "no message after Start Saving"
 import -window "$box" "$artifacts/done-box.png"
-timeout 10 xdotool windowfocus --sync "$box"
-xdotool key --clearmodifiers Return
-wait_until_gone "$box" || fail "the Done. box did not close"
+close_box "$box"
 kelvarro_windows | grep -qx "$main" || fail "the main window went away"
 kill -0 "$program_pid" || fail "the program ended"
 import -window "$main" "$artifacts/main-window-after-run.png"
@@ -136,8 +71,6 @@ copies=$(find "$scratch/work" -maxdepth 1 -type f | wc -l)
 [ "$copies" -eq "$names" ] || fail "$copies files in the start folder, expected $names"
 
 # Start-up found its companions: no warning about the cursor or anything else.
-if grep -q '^kelvarro:' "$scratch/kelvarro.stderr"; then
-    fail "warnings: $(grep '^kelvarro:' "$scratch/kelvarro.stderr")"
-fi
+no_warnings
 
 echo "PASS: $names copies made; screenshots in $artifacts"
