@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Drives the real kelvarro window as a user would, on a private X display:
-# "Load Sample/Example Files", No, "Start Saving", "Done.", then checks the
-# copies in the folder the program was started from. With a desktop entry
-# (KELVARRO_DESKTOP_FILE) it also checks that the window carries the entry's
-# class and an icon, so the task bar pairs the two.
+# Help from the keyboard, "Load Sample/Example Files", No, "Start Saving",
+# "Done.", then checks the copies in the folder the program was started
+# from. With a desktop entry (KELVARRO_DESKTOP_FILE) it also checks that the
+# window carries the entry's class and an icon, so the task bar pairs the two.
 # Usage: main_window.sh BIN-DIR ARTIFACT-DIR [PROGRAM]
 #   BIN-DIR  the program folder (the program and its companions)
 #   PROGRAM  what to start, by default BIN-DIR/kelvarro (e.g. a link to it)
@@ -39,6 +39,13 @@ if [ -n "${KELVARRO_DESKTOP_FILE:-}" ]; then
     grep -q 'Icon (128 x 128)' <<<"$icons" ||
         fail "the window carries no 128 x 128 icon"
 fi
+
+# From the keyboard alone: Tab from the first box to Help, and Return.
+timeout 10 xdotool windowfocus --sync "$main"
+xdotool key --clearmodifiers Tab Tab Tab Tab Tab Return
+box=$(wait_for_box) || fail "Tab to Help and Return showed no Help box"
+import -window "$box" "$artifacts/help-box.png"
+close_box "$box"
 
 load_samples
 box=$(wait_for_box) || fail "no question after Load Sample/Example Files"
