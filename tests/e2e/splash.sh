@@ -118,6 +118,9 @@ fi
 
 # Then the main window, skinned, and the splash gone.
 main=$(wait_for_window "$main_size" 150) || fail "no main window after the splash"
+# A release build waits its full four seconds (a development run 0.4).
+shown_for=$(($(now_ms) - seen_at))
+[ "$shown_for" -ge 3000 ] || fail "the splash stayed only $shown_for ms"
 visible_window "$splash_size" >/dev/null && fail "the splash stayed on screen"
 sleep 0.3
 import -window "$main" "$artifacts/skinned-window.png"
@@ -136,4 +139,4 @@ grep -qx 'ShowAgain=1' "$settings" || fail "the second start changed the setting
 no_warnings start2
 stop_program
 
-echo "PASS: splash once, then none; screenshots in $artifacts"
+echo "PASS: splash for about $shown_for ms once, then none; screenshots in $artifacts"

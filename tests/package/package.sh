@@ -2,8 +2,10 @@
 # Builds the Debian package, unpacks it into a scratch root and uses the
 # programs from there as an installed user would: kelvarro-batch on the
 # samples that come with it, and the window through its link in /usr/bin.
-# Also checks the desktop files with their validators and that `cmake
-# --install` into another prefix lays out the same files.
+# Also checks the desktop files with their validators, that `cmake
+# --install` into another prefix lays out the same files, that the packaged
+# program is a release build (its splash waits its full time) and that a
+# development build refuses to install.
 # Usage: package.sh BUILD-DIR APP-ID ARTIFACT-DIR
 set -euo pipefail
 
@@ -116,5 +118,16 @@ diff -u "$scratch/deb-files" "$scratch/prefix-files" || fail "the package and th
 step "the window from the package, started through /usr/bin/kelvarro"
 KELVARRO_DESKTOP_FILE=$desktop "$here/../e2e/main_window.sh" "$programs" \
     "$artifacts/window" "$usr/bin/kelvarro"
+
+step "the splash from the package waits its full time: a release build"
+"$here/../e2e/splash.sh" "$programs" "$artifacts/splash" OFF
+
+step "a development build refuses to install"
+cmake -S "$here/../.." -B "$scratch/debug" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+if cmake --install "$scratch/debug" --prefix "$scratch/debug-prefix" >"$scratch/debug.log" 2>&1; then
+    fail "a Debug build installed"
+fi
+grep -q "development run" "$scratch/debug.log" || fail "no reason given: $(cat "$scratch/debug.log")"
+[ ! -e "$scratch/debug-prefix" ] || fail "the refused install left files: $(find "$scratch/debug-prefix")"
 
 echo "PASS: $(basename "$deb") installs and runs from its own files"
