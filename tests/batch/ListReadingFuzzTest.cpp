@@ -3,7 +3,6 @@
 
 #include "support/FileFixtures.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <algorithm>
 
@@ -20,13 +19,12 @@ using namespace fixtures;
 // Randomized tests of reading a list (ReadWholeFile) and cutting it into
 // names (ListNames). Reproducible: the seed comes from KELVARRO_FUZZ_SEED
 // (default below) and every failure message names the seed and the
-// iteration. KELVARRO_FUZZ_ITERATIONS sets the iterations of each kind and
-// KELVARRO_FUZZ_SECONDS the time each kind may take at most.
+// iteration. KELVARRO_FUZZ_ITERATIONS sets the iterations of each kind; a
+// run checks the same cases however fast the machine is.
 namespace {
 
 constexpr quint64 DefaultSeed = 0x4b656c7661727230; // "Kelvarr0"
 constexpr int DefaultIterations = 500;
-constexpr int DefaultSeconds = 20;
 constexpr qsizetype LongName = 100000; // characters
 
 // splitmix64: small, and the same numbers on every platform and library.
@@ -318,7 +316,6 @@ class ListReadingFuzzTest : public QObject {
     TempFolder m_dir{tmpfsTemplate()};
     quint64 m_seed = DefaultSeed;
     int m_iterations = DefaultIterations;
-    qint64 m_budgetMs = DefaultSeconds * 1000;
 
     QString where(int iteration) const
     {
@@ -327,24 +324,12 @@ class ListReadingFuzzTest : public QObject {
             .arg(iteration);
     }
 
-    // False, and the seed said, when the time allowed is up.
-    bool inTime(const QElapsedTimer &clock, int iteration) const
-    {
-        if (clock.elapsed() <= m_budgetMs)
-            return true;
-        qInfo("time budget of %lld ms spent after %d iterations (seed 0x%llx)",
-              static_cast<long long>(m_budgetMs), iteration,
-              static_cast<unsigned long long>(m_seed));
-        return false;
-    }
-
 private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
         m_seed = seedFromEnvironment();
         m_iterations = intFromEnvironment("KELVARRO_FUZZ_ITERATIONS", DefaultIterations);
-        m_budgetMs = qint64(intFromEnvironment("KELVARRO_FUZZ_SECONDS", DefaultSeconds)) * 1000;
         qInfo("seed 0x%llx, %d iterations of each kind (KELVARRO_FUZZ_SEED, "
               "KELVARRO_FUZZ_ITERATIONS)",
               static_cast<unsigned long long>(m_seed), m_iterations);
@@ -355,11 +340,9 @@ private slots:
     // back is exactly the names they were made of.
     void generatedListsGiveTheirNames()
     {
-        QElapsedTimer clock;
-        clock.start();
         const QString path = m_dir.at("list.txt");
         qsizetype names = 0, units = 0, longNames = 0;
-        for (int i = 0; i < m_iterations && inTime(clock, i); ++i) {
+        for (int i = 0; i < m_iterations; ++i) {
             Rng rng = iterationRng(m_seed, 1, i);
             const GeneratedList list = generateList(rng);
             QByteArray bytes;
@@ -400,10 +383,9 @@ private slots:
             longNames += std::count_if(got.cbegin(), got.cend(),
                                        [](const QString &name) { return name.size() >= LongName; });
         }
-        qInfo("%lld names (%lld of %lld characters or more) from %lld UTF-16 units in %lld ms",
+        qInfo("%lld names (%lld of %lld characters or more) from %lld UTF-16 units",
               static_cast<long long>(names), static_cast<long long>(longNames),
-              static_cast<long long>(LongName), static_cast<long long>(units),
-              static_cast<long long>(clock.elapsed()));
+              static_cast<long long>(LongName), static_cast<long long>(units));
     }
 
     // Any bytes at all: no crash, and every name is a non-empty piece of one
@@ -411,11 +393,9 @@ private slots:
     // text, and together the names hold everything but spaces and line ends.
     void randomBytesGiveWellFormedNames()
     {
-        QElapsedTimer clock;
-        clock.start();
         const QString path = m_dir.at("list.txt");
         qsizetype names = 0;
-        for (int i = 0; i < m_iterations && inTime(clock, i); ++i) {
+        for (int i = 0; i < m_iterations; ++i) {
             Rng rng = iterationRng(m_seed, 2, i);
             const QByteArray bytes = randomListBytes(rng);
             m_dir.write("list.txt", bytes);
@@ -462,8 +442,7 @@ private slots:
                                      .arg(where(i), shown(kept), shown(solid)));
             names += got.size();
         }
-        qInfo("%lld names in %lld ms", static_cast<long long>(names),
-              static_cast<long long>(clock.elapsed()));
+        qInfo("%lld names", static_cast<long long>(names));
     }
 };
 
