@@ -1,5 +1,5 @@
-#include "batch/BatchCommandLine.h"
-#include "batch/ProcessSetup.h"
+#include "cli/BatchCommandLine.h"
+#include "platform/ProcessSetup.h"
 
 #include <QFile>
 

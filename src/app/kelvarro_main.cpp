@@ -1,19 +1,19 @@
 // kelvarro: the window program. Everything happens in Form1's handlers.
-#include "batch/ProcessSetup.h"
 #include "kelvarro_config.h"
-#include "shell/Services.h"
+#include "platform/ProcessSetup.h"
 #include "ui/main/Form1.h"
-#include "ui/shell/ApplicationIcon.h"
-#include "ui/shell/DesktopServicesShell.h"
-#include "ui/shell/DevelopmentRun.h"
-#include "ui/shell/FileDialogChooser.h"
-#include "ui/shell/QtSettingsStore.h"
-#include "ui/shell/Skin.h"
-#include "ui/shell/SkinFrameworkStyleSheet.h"
-#include "ui/shell/SystemClock.h"
-#include "ui/shell/SystemRandomDraw.h"
-#include "ui/shell/WindowMessageBoxes.h"
+#include "ui/skin/Skin.h"
+#include "ui/skin/SkinFrameworkStyleSheet.h"
 #include "ui/splash/Splash.h"
+#include "ui/startup/ApplicationIcon.h"
+#include "ui/startup/DevelopmentRun.h"
+#include "ui/system/FileDialogChooser.h"
+#include "ui/system/QtSettingsStore.h"
+#include "ui/system/Services.h"
+#include "ui/system/SystemClock.h"
+#include "ui/system/SystemDesktop.h"
+#include "ui/system/SystemRandomDraw.h"
+#include "ui/system/WindowMessageBoxes.h"
 
 #include <QApplication>
 #include <memory>
@@ -28,7 +28,7 @@ int main(int argc, char **argv)
 
     WindowMessageBoxes boxes;
     FileDialogChooser fileDialog;
-    DesktopServicesShell shell;
+    SystemDesktop desktop;
     SystemClock clock;
     SystemRandomDraw random;
     QtSettingsStore settings;
@@ -36,7 +36,7 @@ int main(int argc, char **argv)
     Services services;
     services.boxes = &boxes;
     services.openFileDialog = &fileDialog;
-    services.shell = &shell;
+    services.desktop = &desktop;
     services.clock = &clock;
     services.random = &random;
     services.settings = &settings;

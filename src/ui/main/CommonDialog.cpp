@@ -1,7 +1,7 @@
 #include "ui/main/CommonDialog.h"
 
-#include "shell/OpenFileDialog.h"
 #include "ui/main/DialogFilter.h"
+#include "ui/system/OpenFileDialog.h"
 
 CommonDialog::CommonDialog(OpenFileDialog &dialog, QObject *parent)
     : QObject(parent), m_dialog(dialog)

@@ -11,7 +11,7 @@
 Form1::Form1(const Services &services, StartupSteps steps, QWidget *parent)
     : QWidget(parent), m_services(services), m_steps(std::move(steps))
 {
-    Q_ASSERT(m_services.boxes && m_services.openFileDialog && m_services.shell &&
+    Q_ASSERT(m_services.boxes && m_services.openFileDialog && m_services.desktop &&
              m_services.clock && m_services.random);
     buildControls();
     connectHandlers();

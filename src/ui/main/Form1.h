@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/Services.h"
 #include "ui/main/StartupSteps.h"
+#include "ui/system/Services.h"
 
 #include <QCursor>
 #include <QWidget>

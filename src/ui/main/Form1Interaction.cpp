@@ -1,13 +1,13 @@
 // Browsing for the two files, Help, "Start Saving" and the pointer rule.
-#include "batch/BatchSaveRun.h"
+#include "engine/BatchSaveRun.h"
 #include "kelvarro_config.h"
-#include "shell/ErrorTrap.h"
-#include "shell/MessageBoxes.h"
-#include "shell/OpenFileDialog.h"
 #include "ui/main/CommonDialog.h"
+#include "ui/main/ErrorTrap.h"
 #include "ui/main/Form1.h"
 #include "ui/main/FormBatchSaveHost.h"
 #include "ui/main/PathBox.h"
+#include "ui/system/MessageBoxes.h"
+#include "ui/system/OpenFileDialog.h"
 
 void Form1::PushButton1_Click()
 {
@@ -50,7 +50,7 @@ void Form1::PushButton5_Click()
     trap.step(100, [&] {
         m_services.boxes->MsgBox(QStringLiteral("Questions? Please contact Team Quintrel at ") +
                                      QStringLiteral(KELVARRO_CONTACT_PAGE),
-                                 MessageBoxes::OkOnly);
+                                 BoxStyle::OkOnly);
     });
 }
 

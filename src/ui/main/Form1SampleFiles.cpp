@@ -1,10 +1,10 @@
 // "Load Sample/Example Files": the sample pair from the installation folder
 // into both boxes, and an offer to show the folder that holds them.
-#include "shell/DesktopShell.h"
-#include "shell/ErrorTrap.h"
-#include "shell/MessageBoxes.h"
+#include "ui/main/ErrorTrap.h"
 #include "ui/main/Form1.h"
 #include "ui/main/PathBox.h"
+#include "ui/system/Desktop.h"
+#include "ui/system/MessageBoxes.h"
 
 void Form1::PushButton6_Click()
 {
@@ -18,11 +18,11 @@ void Form1::PushButton6_Click()
                    QStringLiteral("Would you like this software to open the folder where these "
                                   "sample files are stored (so that you can view them before "
                                   "working with them)?"),
-                   MessageBoxes::YesNo) == MessageBoxes::Yes;
+                   BoxStyle::YesNo) == BoxAnswer::Yes;
     });
     if (!showFolder)
         return;
     // The desktop's own view of the folder; whether it managed is its affair.
     trap.step(106,
-              [&] { m_services.shell->showFolder(companionPath(QStringLiteral("/Samples/"))); });
+              [&] { m_services.desktop->showFolder(companionPath(QStringLiteral("/Samples/"))); });
 }

@@ -1,10 +1,10 @@
 // Form_Load: the start-up sequence, run once before the window first shows.
+#include "engine/FileServices.h"
 #include "kelvarro_config.h"
-#include "shell/FileServices.h"
 #include "ui/main/Form1.h"
-#include "ui/shell/CenterFormOnScreen.h"
-#include "ui/shell/CursorFile.h"
-#include "ui/shell/MaybeOpenHomePage.h"
+#include "ui/startup/CenterFormOnScreen.h"
+#include "ui/startup/CursorFile.h"
+#include "ui/startup/MaybeOpenHomePage.h"
 
 #include <QDir>
 #include <QtDebug>
@@ -24,7 +24,7 @@ void Form1::Form_Load()
     if (m_steps.applySkin)
         m_steps.applySkin(*this);
     installHandCursor();
-    MaybeOpenHomePage(*m_services.clock, *m_services.random, *m_services.shell,
+    MaybeOpenHomePage(*m_services.clock, *m_services.random, *m_services.desktop,
                       QStringLiteral(KELVARRO_HOME_PAGE));
     if (m_steps.splashShow)
         m_steps.splashShow();

@@ -1,24 +1,27 @@
 #pragma once
 
-#include "batch/BatchSaveRun.h"
+#include "engine/BatchSaveRun.h"
+#include "ui/main/ErrorTrap.h"
 
 #include <functional>
 
 class MessageBoxes;
 
-// The main window's side of a batch save: check messages and "Done." as
-// boxes, failures as "Application Error" boxes, the pointer on the window.
+// The main window's side of a batch save, as "Start Saving" has always
+// shown it: check messages and "Done." as boxes, the hourglass while the run
+// lasts, and each failure in an "Application Error" box naming the step.
 class FormBatchSaveHost : public BatchSaveHost {
 public:
     FormBatchSaveHost(MessageBoxes &boxes, std::function<void(int)> setMousePointer);
 
-    void checkFailed(const QString &message) override;
-    void setMousePointer(int pointer) override;
+    void checkFailed(BatchSaveCheck check) override;
+    void started() override;
+    void failed(BatchSaveStep step, const QString &target, const QString &description) override;
     void finished() override;
-    void reportFailure(const QString &location, int line, const QString &description) override;
 
 private:
     MessageBoxes &m_boxes;
     std::function<void(int)> m_setMousePointer;
     MessageBoxFailureReporter m_reporter;
+    ErrorTrap m_trap;
 };

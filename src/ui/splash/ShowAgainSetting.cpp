@@ -1,6 +1,6 @@
 #include "ui/splash/ShowAgainSetting.h"
 
-#include "shell/SettingsStore.h"
+#include "ui/system/SettingsStore.h"
 
 #include <QDebug>
 #include <QLocale>

@@ -1,14 +1,14 @@
 #include "ui/splash/Splash.h"
 
-#include "shell/FileServices.h"
-#include "shell/OrdinaryFiles.h"
-#include "shell/Twips.h"
-#include "ui/shell/CenterFormOnScreen.h"
+#include "engine/FileServices.h"
+#include "platform/OrdinaryFiles.h"
 #include "ui/splash/PictureFile.h"
 #include "ui/splash/ShowAgainSetting.h"
 #include "ui/splash/SplashLayout.h"
 #include "ui/splash/SplashLine.h"
 #include "ui/splash/WaitSeconds.h"
+#include "ui/startup/CenterFormOnScreen.h"
+#include "ui/startup/Twips.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Services.h"
+#include "ui/system/Services.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "ui/splash/WaitSeconds.h"
 
-#include "shell/Clock.h"
+#include "ui/system/Clock.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -1,9 +1,9 @@
 // The "description|pattern" filter as Qt name filters, and the dialog
 // component that uses them.
 #include "ui/main/DialogFilter.h"
-#include "ScriptedSeams.h"
+#include "support/ScriptedServices.h"
 #include "ui/main/CommonDialog.h"
-#include "ui/shell/FileDialogChooser.h"
+#include "ui/system/FileDialogChooser.h"
 
 #include <QFileDialog>
 #include <QtTest>

@@ -1,11 +1,11 @@
 // Dropping a file on a path box, or on the frame around it: one existing
 // local file fills that box as the open-file dialog would; anything else is
 // refused from the drag's start and changes nothing.
-#include "ScriptedSeams.h"
 #include "support/FileFixtures.h"
+#include "support/ScriptedServices.h"
 #include "ui/main/FileDropTarget.h"
 #include "ui/main/PathBox.h"
-#include "ui/shell/FileDialogChooser.h"
+#include "ui/system/FileDialogChooser.h"
 
 #include <QApplication>
 #include <QDropEvent>

@@ -1,8 +1,8 @@
 // The main window for a screen reader and from the keyboard alone: names,
 // roles and descriptions of its controls, the buttons' press action, and
 // Tab to a button then Enter or Return to press it.
-#include "ScriptedSeams.h"
 #include "kelvarro_config.h"
+#include "support/ScriptedServices.h"
 #include "ui/main/Frame.h"
 #include "ui/main/PathBox.h"
 #include "ui/main/PushButton.h"
@@ -101,7 +101,7 @@ private slots:
         action->doAction(QAccessibleActionInterface::pressAction());
         const QString help =
             QStringLiteral("Questions? Please contact Team Quintrel at " KELVARRO_CONTACT_PAGE);
-        QTRY_COMPARE(w->seams.boxes, QList<BoxCall>({{help, 0, {}}}));
+        QTRY_COMPARE(w->seams.boxes, QList<BoxCall>({{help, BoxStyle::OkOnly, {}}}));
     }
 
     // From the first box, Tab to a button, then Enter or Return: its handler
@@ -136,10 +136,10 @@ private slots:
         const QString help =
             QStringLiteral("Questions? Please contact Team Quintrel at " KELVARRO_CONTACT_PAGE);
         if (button == QStringLiteral("PushButton5")) {
-            QCOMPARE(w->seams.boxes, QList<BoxCall>({{help, 0, {}}}));
+            QCOMPARE(w->seams.boxes, QList<BoxCall>({{help, BoxStyle::OkOnly, {}}}));
         } else if (button == QStringLiteral("PushButton3")) {
             const QString check = QStringLiteral("You forgot to input file to copy and rename.");
-            QCOMPARE(w->seams.boxes, QList<BoxCall>({{check, 48, {}}}));
+            QCOMPARE(w->seams.boxes, QList<BoxCall>({{check, BoxStyle::Exclamation, {}}}));
         } else {
             QCOMPARE(w->seams.dialogs.size(), 1);
             QVERIFY(w->seams.boxes.isEmpty());

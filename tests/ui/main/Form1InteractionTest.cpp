@@ -1,8 +1,8 @@
 // Browsing into the two boxes, Help, the pointer rule and "Start Saving"
 // through the window.
-#include "ScriptedSeams.h"
 #include "kelvarro_config.h"
 #include "support/FileFixtures.h"
+#include "support/ScriptedServices.h"
 #include "ui/main/CommonDialog.h"
 #include "ui/main/PathBox.h"
 
@@ -79,7 +79,7 @@ private slots:
         QCOMPARE(w->seams.boxes.size(), 1);
         const BoxCall report = w->seams.boxes[0];
         QCOMPARE(report.title, QStringLiteral("Application Error"));
-        QCOMPARE(report.style, 48);
+        QCOMPARE(report.style, BoxStyle::Exclamation);
         const QString start = "The dialog could not be shown\r\nin Kelvarro11/7/2013.Form1." +
                               button + "_Click at line 106\r\r";
         QVERIFY2(report.prompt.startsWith(start), qPrintable(report.prompt));
@@ -91,7 +91,8 @@ private slots:
         w->click("PushButton5");
         const QString help =
             QStringLiteral("Questions? Please contact Team Quintrel at " KELVARRO_CONTACT_PAGE);
-        QCOMPARE(w->seams.boxes, QList<BoxCall>({{help, 0, {}}})); // no title: "Kelvarro"
+        QCOMPARE(w->seams.boxes,
+                 QList<BoxCall>({{help, BoxStyle::OkOnly, {}}})); // no title: "Kelvarro"
         QVERIFY(QStringLiteral(KELVARRO_CONTACT_PAGE).endsWith(QStringLiteral("/contact/")));
     }
 
@@ -138,7 +139,7 @@ private slots:
         };
         const QByteArray payload("payload\0x", 9);
         startSaving(folder, payload, "one.bin\r\n  two.bin  \r\n\r\n");
-        QCOMPARE(w->seams.boxes, QList<BoxCall>({{"Done.", 0, {}}}));
+        QCOMPARE(w->seams.boxes, QList<BoxCall>({{"Done.", BoxStyle::OkOnly, {}}}));
         QCOMPARE(fixtures::readFile(folder.filePath(QStringLiteral("one.bin"))), payload);
         QCOMPARE(fixtures::readFile(folder.filePath(QStringLiteral("two.bin"))), payload);
 
@@ -150,7 +151,7 @@ private slots:
         QCOMPARE(w->seams.boxes.size(), 3);
         QCOMPARE(w->seams.boxes[1].title, QStringLiteral("Application Error"));
         QVERIFY(w->seams.boxes[1].prompt.contains(QStringLiteral("PushButton3_Click at line 154")));
-        QCOMPARE(w->seams.boxes[2], BoxCall({"Done.", 0, {}}));
+        QCOMPARE(w->seams.boxes[2], BoxCall({"Done.", BoxStyle::OkOnly, {}}));
         QCOMPARE(pointers,
                  (QList<std::pair<int, Qt::CursorShape>>(
                      {{0, Qt::ArrowCursor}, {11, Qt::WaitCursor}, {0, Qt::ArrowCursor}})));
@@ -177,7 +178,7 @@ private slots:
         w->get<PathBox>("Text1")->setText(source);
         w->get<PathBox>("Text2")->setText(list);
         w->click("PushButton3");
-        QCOMPARE(w->seams.boxes, QList<BoxCall>({{message, 48, {}}}));
+        QCOMPARE(w->seams.boxes, QList<BoxCall>({{message, BoxStyle::Exclamation, {}}}));
         QCOMPARE(w->form.MousePointer(), Form1::DefaultPointer);
     }
 };

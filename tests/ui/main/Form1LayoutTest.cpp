@@ -1,6 +1,6 @@
 // The main window as designed: controls, geometry, fonts, colours, what is
 // drawn, tab order and the locked path boxes.
-#include "ScriptedSeams.h"
+#include "support/ScriptedServices.h"
 #include "ui/main/CommonDialog.h"
 #include "ui/main/Frame.h"
 #include "ui/main/PathBox.h"

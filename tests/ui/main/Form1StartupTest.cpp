@@ -1,8 +1,8 @@
 // Form_Load before the first show, in its order; the hand cursor from the
 // installation folder; the home-page chance; closing ends the program.
-#include "ScriptedSeams.h"
 #include "kelvarro_config.h"
 #include "support/FileFixtures.h"
+#include "support/ScriptedServices.h"
 
 #include <QGuiApplication>
 #include <QScreen>

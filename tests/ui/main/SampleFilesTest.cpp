@@ -1,6 +1,6 @@
 // "Load Sample/Example Files": both boxes, the question, the folder.
-#include "ScriptedSeams.h"
 #include "support/FileFixtures.h"
+#include "support/ScriptedServices.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -39,9 +39,9 @@ private slots:
         QTest::addColumn<int>("answer"); // 0: the question cannot be shown
         QTest::addColumn<bool>("desktopShows");
         QTest::addColumn<bool>("opened");
-        QTest::newRow("no") << int(MessageBoxes::No) << true << false;
-        QTest::newRow("yes") << int(MessageBoxes::Yes) << true << true;
-        QTest::newRow("yes, folder not shown") << int(MessageBoxes::Yes) << false << true;
+        QTest::newRow("no") << int(BoxAnswer::No) << true << false;
+        QTest::newRow("yes") << int(BoxAnswer::Yes) << true << true;
+        QTest::newRow("yes, folder not shown") << int(BoxAnswer::Yes) << false << true;
         QTest::newRow("question fails, as yes") << 0 << true << true;
     }
     void samplesFillBothBoxesAndOfferTheirFolder()
@@ -52,7 +52,7 @@ private slots:
         if (answer == 0)
             w->seams.failNextBox = true;
         else
-            w->seams.answers = {answer};
+            w->seams.answers = {BoxAnswer(answer)};
         w->seams.succeeds = desktopShows;
         w->click("PushButton6");
         QCOMPARE(w->text("Text1"), installed("sample.txt"));
@@ -64,14 +64,14 @@ private slots:
             QVERIFY(w->seams.boxes[0].prompt.contains(
                 QStringLiteral("in Kelvarro11/7/2013.Form1.PushButton6_Click at line 104\r\r")));
         else
-            QCOMPARE(w->seams.boxes[0], BoxCall({kQuestion, MessageBoxes::YesNo, {}}));
+            QCOMPARE(w->seams.boxes[0], BoxCall({kQuestion, BoxStyle::YesNo, {}}));
 
         w->seams.choices = {QStringLiteral("/chosen/elsewhere.doc")};
         w->click("PushButton1");
         QCOMPARE(w->text("Text1"), QStringLiteral("/chosen/elsewhere.doc"));
         w->click("PushButton6");
         QCOMPARE(w->text("Text1"), installed("sample.txt"));
-        QCOMPARE(w->seams.boxes.last(), BoxCall({kQuestion, MessageBoxes::YesNo, {}}));
+        QCOMPARE(w->seams.boxes.last(), BoxCall({kQuestion, BoxStyle::YesNo, {}}));
     }
 
     // The promise of the button: Start Saving right after it makes copies.
@@ -91,8 +91,8 @@ private slots:
         QTest::mouseClick(form.findChild<QWidget *>(QStringLiteral("PushButton3")), Qt::LeftButton);
         QDir::setCurrent(previous);
 
-        QCOMPARE(seams.boxes,
-                 QList<BoxCall>({{kQuestion, MessageBoxes::YesNo, {}}, {"Done.", 0, {}}}));
+        QCOMPARE(seams.boxes, QList<BoxCall>({{kQuestion, BoxStyle::YesNo, {}},
+                                              {"Done.", BoxStyle::OkOnly, {}}}));
         const QStringList copies = QDir(workFolder.path()).entryList(QDir::Files, QDir::Name);
         QVERIFY2(copies.size() >= 2, qPrintable(copies.join(QLatin1Char(','))));
         for (const QString &name : copies)

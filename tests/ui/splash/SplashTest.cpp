@@ -2,10 +2,11 @@
 // "Hide this at next startup" choice, through the real settings store.
 #include "ui/splash/Splash.h"
 #include "support/FileFixtures.h"
-#include "ui/shell/QtSettingsStore.h"
-#include "ui/shell/SystemClock.h"
+#include "support/ScriptedServices.h"
 #include "ui/splash/SplashLine.h"
 #include "ui/splash/WaitSeconds.h"
+#include "ui/system/QtSettingsStore.h"
+#include "ui/system/SystemClock.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -17,33 +18,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A clock that moves on by `step` milliseconds at each reading, and posts
-// each scheduled action to the event loop (as a user's click would arrive)
-// once its time has come; actions still pending die with the clock.
-struct ScriptedClock : QObject, Clock {
-    qint64 step = 1000, now = 0, reads = 0;
-    bool askedTimeOfDay = false;
-    std::multimap<qint64, std::function<void()>> actions;
-
-    double secondsSinceMidnight() override
-    {
-        askedTimeOfDay = true;
-        return advance() / 1000.0;
-    }
-    qint64 monotonicMilliseconds() override { return advance(); }
-    qint64 advance()
-    {
-        ++reads;
-        const qint64 reading = now;
-        now += step;
-        while (!actions.empty() && actions.begin()->first <= reading) {
-            QTimer::singleShot(0, this, actions.begin()->second);
-            actions.erase(actions.begin());
-        }
-        return reading;
-    }
-};
 
 // The real settings store, in the scratch home main() makes, counting writes.
 struct CountingStore : QtSettingsStore {
@@ -61,7 +35,7 @@ struct CountingStore : QtSettingsStore {
 struct SplashFixture {
     QTemporaryDir install;
     CountingStore settings;
-    ScriptedClock clock;
+    ScriptedServices clock;
     bool developmentRun = false;
 
     QString path(const QString &name) const
@@ -240,7 +214,7 @@ private slots:
         QVERIFY(visibleNearTheEnd);
         QVERIFY(splash.isHidden()); // hidden, not destroyed: the picture is still there
         QCOMPARE(f.clock.now - step, lastReading); // the reading that ended the wait was the last
-        QVERIFY(!f.clock.askedTimeOfDay);
+        QCOMPARE(f.clock.timeOfDayReads, 0);
         QCOMPARE(storedAfterEachClick, clicks);
         QCOMPARE(f.settings.writes, clicks.size());
     }

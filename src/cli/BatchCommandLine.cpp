@@ -1,0 +1,154 @@
+#include "cli/BatchCommandLine.h"
+
+#include "engine/BatchSaveRun.h"
+#include "kelvarro_config.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitCopyFailed = 1;
+constexpr int kExitCheckFailed = 2;
+constexpr int kExitUsage = 64;
+
+const char kUsage[] = "usage: kelvarro-batch [--dry-run] [--quiet] SOURCE LIST\n"
+                      "       kelvarro-batch --help | --version\n";
+
+const char kHelp[] = "Copies SOURCE once to every name listed in LIST, one name per line.\n"
+                     "\n"
+                     "LIST is ANSI (the system's encoding) or UTF-16 text. Carriage returns are\n"
+                     "dropped, spaces around a name are trimmed and blank lines are skipped.\n"
+                     "A bare name is written in the current folder; an existing file is replaced.\n"
+                     "A failing copy is reported and the run goes on with the next name.\n"
+                     "\n"
+                     "  --dry-run  print every target that would be written; write nothing\n"
+                     "  --quiet    no progress display\n"
+                     "  --help     show this text\n"
+                     "  --version  show the version\n"
+                     "\n"
+                     "Exit status: 0 all copied, 1 some copies failed, 2 SOURCE or LIST not\n"
+                     "usable (nothing changed), 64 bad usage.\n";
+
+void writeLine(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    std::fputc('\n', stream);
+}
+
+class CommandLineHost : public BatchSaveHost {
+public:
+    CommandLineHost(std::FILE *out, std::FILE *err, bool showProgress, bool dryRun)
+        : m_out(out), m_err(err), m_showProgress(showProgress), m_dryRun(dryRun)
+    {
+        m_clock.start();
+    }
+
+    void checkFailed(BatchSaveCheck check) override
+    {
+        writeLine(m_err, BatchSaveCheckMessage(check));
+    }
+    void finished() override { clearProgress(); }
+
+    void failed(BatchSaveStep, const QString &, const QString &description) override
+    {
+        clearProgress();
+        writeLine(m_err, description);
+    }
+
+    void copied(const QString &target) override
+    {
+        if (m_dryRun)
+            writeLine(m_out, target);
+    }
+
+    void progress(qsizetype done, qsizetype total) override
+    {
+        // Redrawn at most ten times a second: the display must not cost time.
+        if (!m_showProgress || (done != total && m_clock.elapsed() < m_lastDraw + 100))
+            return;
+        m_lastDraw = m_clock.elapsed();
+        const double seconds = qMax<qint64>(m_clock.elapsed(), 1) / 1000.0;
+        std::fprintf(m_err, "\r%lld of %lld names, %.0f/s\033[K", static_cast<long long>(done),
+                     static_cast<long long>(total), done / seconds);
+        std::fflush(m_err);
+        m_drawn = true;
+    }
+
+private:
+    void clearProgress()
+    {
+        if (m_drawn) {
+            std::fputs("\r\033[K", m_err);
+            m_drawn = false;
+        }
+    }
+
+    std::FILE *m_out;
+    std::FILE *m_err;
+    bool m_showProgress;
+    bool m_dryRun;
+    bool m_drawn = false;
+    QElapsedTimer m_clock;
+    qint64 m_lastDraw = -1000;
+};
+
+} // namespace
+
+int RunBatchCommandLine(const QStringList &arguments, std::FILE *out, std::FILE *err,
+                        bool errIsTerminal)
+{
+    bool dryRun = false, quiet = false, optionsEnded = false;
+    QStringList paths;
+    for (const QString &argument : arguments) {
+        if (!optionsEnded && argument.startsWith(QLatin1String("--"))) {
+            if (argument == QLatin1String("--")) {
+                optionsEnded = true;
+            } else if (argument == QLatin1String("--dry-run")) {
+                dryRun = true;
+            } else if (argument == QLatin1String("--quiet")) {
+                quiet = true;
+            } else if (argument == QLatin1String("--help") && arguments.size() == 1) {
+                std::fputs(kUsage, out);
+                std::fputs("\n", out);
+                std::fputs(kHelp, out);
+                return kExitOk;
+            } else if (argument == QLatin1String("--version") && arguments.size() == 1) {
+                std::fputs("kelvarro-batch " KELVARRO_VERSION "\n", out);
+                return kExitOk;
+            } else {
+                writeLine(err, QStringLiteral("kelvarro-batch: unknown option %1").arg(argument));
+                std::fputs(kUsage, err);
+                return kExitUsage;
+            }
+        } else {
+            paths.append(argument);
+        }
+    }
+    if (paths.size() != 2) {
+        std::fputs(kUsage, err);
+        return kExitUsage;
+    }
+
+    CommandLineHost host(out, err, errIsTerminal && !quiet, dryRun);
+    BatchSaveOptions options;
+    options.dryRun = dryRun;
+    const BatchSaveSummary summary = RunBatchSave(paths[0], paths[1], host, options);
+    if (!summary.checksPassed)
+        return kExitCheckFailed;
+    if (dryRun) {
+        std::fprintf(err, "Dry run: %lld targets, nothing written.\n",
+                     static_cast<long long>(summary.copied));
+    } else {
+        std::fprintf(out, "Done. %lld copied, %lld failed.\n",
+                     static_cast<long long>(summary.copied),
+                     static_cast<long long>(summary.failed));
+    }
+    // A target list or summary that never reached its reader is no success.
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        std::fputs("kelvarro-batch: cannot write to standard output\n", err);
+        return kExitCopyFailed;
+    }
+    return summary.failed == 0 ? kExitOk : kExitCopyFailed;
+}

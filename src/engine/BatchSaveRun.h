@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The checks a run makes before it writes anything, in the order it makes them.
+enum class BatchSaveCheck {
+    NoSource,       // the source path is blank
+    NoList,         // the list path is blank
+    SourceNotFound, // no ordinary file at the source path
+    ListNotFound,   // no ordinary file at the list path
+};
+
+// What the user is told when a check fails; the run ends after it.
+QString BatchSaveCheckMessage(BatchSaveCheck check);
+
+// Where in a run something failed.
+enum class BatchSaveStep {
+    CheckSource, // blank source test
+    CheckList,   // blank list test
+    FindSource,
+    FindList,
+    ReadList,
+    SplitList,
+    Copy, // one target; the run goes on with the next
+};
+
+// How a batch save talks to whoever started it. The main window turns these
+// calls into message boxes and the pointer; the command-line tool into lines
+// of text.
+class BatchSaveHost {
+public:
+    virtual ~BatchSaveHost() = default;
+    // A check failed; nothing was written and the run ends.
+    virtual void checkFailed(BatchSaveCheck check) = 0;
+    // The checks passed; the list is read next.
+    virtual void started() {}
+    // A step failed and the run goes on. `target` is the name being copied
+    // (Copy only); the description names the file it is about.
+    virtual void failed(BatchSaveStep step, const QString &target, const QString &description) = 0;
+    // Called after each target is written (or, in a dry run, would be).
+    virtual void copied(const QString &target) { Q_UNUSED(target); }
+    // Called before each name is tried; `done` of `total` names so far.
+    virtual void progress(qsizetype done, qsizetype total)
+    {
+        Q_UNUSED(done);
+        Q_UNUSED(total);
+    }
+    // The run has gone through the whole list.
+    virtual void finished() = 0;
+};
+
+struct BatchSaveOptions {
+    bool dryRun = false; // name the targets, write nothing
+};
+
+struct BatchSaveSummary {
+    bool checksPassed = false;
+    qsizetype copied = 0;
+    qsizetype failed = 0; // failed copies, and a list that could not be read
+};
+
+// The batch save behind "Start Saving": checks the two paths (used exactly
+// as given), reads the list and copies the source to every non-blank name in
+// it, reporting each failing copy and going on.
+BatchSaveSummary RunBatchSave(const QString &sourcePath, const QString &listPath,
+                              BatchSaveHost &host, const BatchSaveOptions &options = {});
+
+// The names of a list text, in order: carriage returns dropped, cut at line
+// feeds, spaces (and only spaces) trimmed, blank lines left out, and a
+// byte-order mark at the very start dropped.
+QStringList ListNames(QString listText);

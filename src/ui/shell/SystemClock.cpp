@@ -1,8 +1,0 @@
-#include "ui/shell/SystemClock.h"
-
-#include <QTime>
-
-double SystemClock::secondsSinceMidnight()
-{
-    return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
-}

@@ -1,0 +1,24 @@
+#pragma once
+
+class Clock;
+class Desktop;
+class MessageBoxes;
+class OpenFileDialog;
+class RandomDraw;
+class SettingsStore;
+
+#include <QString>
+
+// Everything the windows reach outside themselves, handed in at start so
+// that tests can script each piece. Not owned.
+struct Services {
+    MessageBoxes *boxes = nullptr;
+    OpenFileDialog *openFileDialog = nullptr;
+    Desktop *desktop = nullptr;
+    Clock *clock = nullptr;
+    RandomDraw *random = nullptr;
+    SettingsStore *settings = nullptr;
+    // The folder that holds the program, without a separator at its end.
+    QString installationFolder;
+    bool developmentRun = false;
+};

@@ -1,0 +1,15 @@
+#include "ui/system/SystemDesktop.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+bool SystemDesktop::openAddress(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+bool SystemDesktop::showFolder(const QString &folder)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}

@@ -1,0 +1,315 @@
+#include "platform/FileCopier.h"
+
+#include "engine/Failure.h"
+#include "platform/ProcessSetup.h"
+#include "support/FileFixtures.h"
+#include "support/TestData.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <csignal>
+#include <functional>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace fixtures;
+
+namespace {
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(path8(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Every entry under `dir` with what a copy could change, so comparing two
+// snapshots shows any file touched, replaced, created or left behind.
+QStringList snapshot(const QString &dir)
+{
+    QStringList entries;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st {};
+        ::lstat(path8(path).constData(), &st);
+        QString entry = QStringLiteral("%1 %2 %3").arg(path).arg(st.st_mode, 0, 8).arg(st.st_ino);
+        if (S_ISREG(st.st_mode))
+            entry +=
+                ' ' + QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha1).toHex();
+        else if (S_ISLNK(st.st_mode))
+            entry += " -> " + QFile::symLinkTarget(path);
+        entries << entry;
+    }
+    entries.sort();
+    return entries;
+}
+
+QStringList scratchFiles(const QString &dir)
+{
+    return QDir(dir).entryList({FileCopier::scratchPrefix() + '*'},
+                               QDir::AllEntries | QDir::Hidden);
+}
+
+// The description of the Failure thrown, or a null string when none was.
+QString failureOf(FileCopier &copier, const QString &target)
+{
+    try {
+        copier.copyTo(target);
+    } catch (const Failure &failure) {
+        return failure.description();
+    }
+    return {};
+}
+
+// True when `description` starts by naming `target` and gives `reason`.
+bool names(const QString &description, const QString &target, const QString &reason)
+{
+    const bool ok = description.startsWith("Cannot copy to \"" + target + "\": ") &&
+                    description.contains(reason);
+    if (!ok)
+        qWarning("unexpected description: %s", qPrintable(description));
+    return ok;
+}
+
+// Runs `body` in a forked child; its exit code, or -1 if a signal ended it.
+int runInChild(const std::function<int()> &body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(body()); // an exception escaping aborts the child: a failure too
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Root may write anything: act as an ordinary user instead.
+bool dropRoot()
+{
+    return ::geteuid() != 0 ||
+           (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0);
+}
+
+} // namespace
+
+class FileCopierTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void copiesExactBytesToNewTargets_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("sourceOnTmpfs");
+        QTest::addColumn<bool>("targetOnTmpfs");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty file") << QByteArray() << false << false << "t.txt";
+        QTest::newRow("short text") << QByteArray("hello\n") << false << false << "t.txt";
+        QTest::newRow("3 MiB loops")
+            << testdata::randomBytes(3 << 20, 7) << false << false << "t.bin";
+        QTest::newRow("2 MiB onto tmpfs")
+            << testdata::randomBytes(2 << 20, 7) << false << true << "t.bin";
+        QTest::newRow("2 MiB from tmpfs")
+            << testdata::randomBytes(2 << 20, 7) << true << false << "t.bin";
+        QTest::newRow("name of NAME_MAX bytes")
+            << QByteArray("x") << false << false << QString(255, 'n');
+    }
+    void copiesExactBytesToNewTargets()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, sourceOnTmpfs);
+        QFETCH(bool, targetOnTmpfs);
+        QFETCH(QString, name);
+        TempFolder dir, shm(tmpfsTemplate());
+        const QString source = (sourceOnTmpfs ? shm : dir).write("src.bin", bytes);
+        const TempFolder &targets = targetOnTmpfs ? shm : dir;
+        FileCopier copier(source);
+        // Twice with one copier: the shared source must be read from its start each time.
+        for (const QString &target : {name, QStringLiteral("again.bin")}) {
+            copier.copyTo(targets.at(target));
+            QCOMPARE(targets.read(target), bytes);
+        }
+        QVERIFY(scratchFiles(targets.path()).isEmpty());
+    }
+
+    void replacingKeepsTargetModeOwnerAndLinks()
+    {
+        TempFolder dir;
+        FileCopier copier(dir.write("src.txt", "new", 0600));
+        const QString target = dir.write("target.txt", "old content, longer than the new", 02754);
+        const bool root = ::geteuid() == 0;
+        if (root) // chown clears set-id bits, so the mode is set again after it
+            QVERIFY(::chown(path8(target).constData(), 65534, 65534) == 0 &&
+                    ::chmod(path8(target).constData(), 02754) == 0);
+        copier.copyTo(target);
+        QCOMPARE(readFile(target), QByteArray("new"));
+        QCOMPARE(modeOf(target), mode_t(02754));
+        if (root)
+            QCOMPARE(QFileInfo(target).ownerId(), 65534u);
+        // Through symbolic links: the links stay, the file they lead to is replaced.
+        const QString real = dir.write(dir.mkdir("real") + "/file.txt", "old", 0640);
+        dir.link("real/file.txt", "link");
+        dir.link("link", "link-to-link");
+        copier.copyTo(dir.at("link-to-link"));
+        QCOMPARE(QFile::symLinkTarget(dir.at("link-to-link")), dir.at("link"));
+        QCOMPARE(QFile::symLinkTarget(dir.at("link")), real);
+        QCOMPARE(readFile(real), QByteArray("new"));
+        QCOMPARE(modeOf(real), mode_t(0640));
+        QVERIFY(scratchFiles(dir.path()).isEmpty() && scratchFiles(dir.at("real")).isEmpty());
+    }
+
+    void newTargetTakesSourceModeLessUmask()
+    {
+        const struct {
+            mode_t source, mask, expected;
+        } cases[] = {{0644, 022, 0644}, {0757, 027, 0750}, {0666, 0, 0666}};
+        for (const auto &c : cases) {
+            TempFolder dir;
+            const mode_t saved = ::umask(c.mask);
+            FileCopier(dir.write("src", "x", c.source)).copyTo(dir.at("new"));
+            ::umask(saved);
+            QCOMPARE(modeOf(dir.at("new")), c.expected);
+        }
+    }
+
+    void relativeNamesResolveAgainstCurrentFolder()
+    {
+        TempFolder dir, elsewhere;
+        dir.mkdir("sub");
+        FileCopier copier(elsewhere.write("src", "content"));
+        {
+            CurrentFolder here(dir.path());
+            copier.copyTo("plain.txt");
+            copier.copyTo("sub/../sub/nested.txt");
+        }
+        QCOMPARE(dir.read("plain.txt"), QByteArray("content"));
+        QCOMPARE(dir.read("sub/nested.txt"), QByteArray("content"));
+    }
+
+    void refusedTargetsAreLeftUntouched_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("asNobody");
+        const auto row = [](const char *name, const QString &target, const char *reason,
+                            bool asNobody = false) {
+            QTest::newRow(name) << target << QString(reason) << asNobody;
+        };
+        row("existing folder", "folder", "Is a directory");
+        row("name ending in a slash", "new/", "Is a directory");
+        row("FIFO is not opened", "fifo", "not a regular file");
+        row("device is not renamed over", "null-link", "not a regular file");
+        row("read-only target is left untouched even for root", "read-only", "Permission denied");
+        row("target writable by its group only", "group-only", "Permission denied", true);
+        row("dangling symbolic link", "dangling", "dangling symbolic link");
+        row("missing folder", "nofolder/x", "No such file or directory");
+        for (const char *spelling :
+             {"src.txt", "./src.txt", "folder/../src.txt", "src-link", "src-hard-link"})
+            row(qPrintable(QStringLiteral("source itself as %1").arg(spelling)), spelling,
+                "it is the file being copied");
+        row("NUL inside, never shortened", QStringLiteral("a") + QChar(0) + "b", "NUL");
+        row("lone surrogate", QString(QChar(0xD800)) + "x", "cannot be part of");
+        row("replacement character", QStringLiteral("bad\uFFFD.txt"), "U+FFFD");
+        row("longer than NAME_MAX", QString(256, 'n'), "File name too long");
+        row("empty", QString(), "empty");
+    }
+    void refusedTargetsAreLeftUntouched()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
+        QFETCH(bool, asNobody);
+        TempFolder dir;
+        // Anyone may create files here, so only a target's own mode stops the copy.
+        QCOMPARE(::chmod(path8(dir.path()).constData(), 0777), 0);
+        const QString source = dir.write("src.txt", "the source");
+        dir.write("read-only", "kept", 0444);
+        dir.write("group-only", "kept", 0464);
+        dir.mkdir("folder");
+        dir.fifo("fifo");
+        dir.link("/dev/null", "null-link");
+        dir.link(dir.at("missing"), "dangling");
+        dir.link(source, "src-link");
+        QCOMPARE(::link(path8(source).constData(), path8(dir.at("src-hard-link")).constData()), 0);
+        const QStringList before = snapshot(dir.path());
+
+        FileCopier copier(source);
+        QString shown = target;
+        shown.replace(QChar(0), QLatin1String("\\0")); // a NUL would cut a message box short
+        const auto refused = [&] {
+            CurrentFolder here(dir.path());
+            return names(failureOf(copier, target), shown, reason);
+        };
+        if (asNobody)
+            QCOMPARE(runInChild([&] { return dropRoot() && refused() ? 0 : 1; }), 0);
+        else
+            QVERIFY(refused());
+        QCOMPARE(snapshot(dir.path()), before);
+        struct stat null {};
+        QVERIFY(::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode));
+    }
+
+    void unreadableSourceFailsEveryTarget_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "missing"
+                                 << "No such file or directory";
+        QTest::newRow("folder") << "folder"
+                                << "Is a directory";
+        QTest::newRow("FIFO, without waiting for a writer") << "fifo"
+                                                            << "not a regular file";
+        QTest::newRow("NUL in the name") << QStringLiteral("fifo") + QChar(0) << "NUL";
+    }
+    void unreadableSourceFailsEveryTarget()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        TempFolder dir;
+        dir.mkdir("folder");
+        dir.fifo("fifo");
+        const QString source = dir.at(name);
+        FileCopier copier(source);
+        for (const QString &target : {dir.at("one"), dir.at("two")}) {
+            QVERIFY(
+                names(failureOf(copier, target), target + "\": cannot read \"" + source, reason));
+            QVERIFY(!QFileInfo::exists(target));
+        }
+    }
+
+    void copyFailingPartWayKeepsOldTarget()
+    {
+        for (const bool sourceOnTmpfs : {false, true}) {
+            TempFolder dir, shm(tmpfsTemplate());
+            const QString source =
+                (sourceOnTmpfs ? shm : dir).write("big.bin", testdata::randomBytes(1 << 20, 7));
+            const QString target = dir.write("target.bin", "old content");
+            const QStringList before = snapshot(dir.path());
+            const int code = runInChild([&] {
+                PrepareProcessForCopying(); // else SIGXFSZ ends the child
+                rlimit limit{};
+                ::getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = 64 * 1024;
+                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                    return 4;
+                FileCopier copier(source);
+                return names(failureOf(copier, target), target, qt_error_string(EFBIG)) ? 0 : 1;
+            });
+            QCOMPARE(code, 0);
+            QCOMPARE(snapshot(dir.path()), before);
+        }
+    }
+
+    void preparedProcessSurvivesSizeAndPipeSignals()
+    {
+        QCOMPARE(runInChild([] {
+                     PrepareProcessForCopying();
+                     ::raise(SIGXFSZ);
+                     ::raise(SIGPIPE);
+                     return 0;
+                 }),
+                 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(FileCopierTest)
+#include "FileCopierTest.moc"
