@@ -1,6 +1,5 @@
 #include "ui/main/Frame.h"
 
-#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -8,29 +7,13 @@ namespace {
 constexpr int kCaptionIndent = 8; // from the frame's left edge
 constexpr int kCaptionPadding = 2;
 
-#if QT_CONFIG(accessibility)
-// To a screen reader a frame is a group of the controls in it, named by its
-// caption (the accessible name it sets itself).
-QAccessibleInterface *frameAccessible(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("Frame"))
-        if (auto *frame = qobject_cast<Frame *>(object))
-            return new QAccessibleWidget(frame, QAccessible::Grouping);
-    return nullptr;
-}
-#endif
 } // namespace
 
-Frame::Frame(const QString &caption, QWidget *parent) : QWidget(parent), m_caption(caption)
+Frame::Frame(const QString &caption, QWidget *parent) : QGroupBox(caption, parent)
 {
     setAutoFillBackground(true);
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
-    setAccessibleName(caption);
-#if QT_CONFIG(accessibility)
-    static const bool factoryInstalled = (QAccessible::installFactory(frameAccessible), true);
-    Q_UNUSED(factoryInstalled);
-#endif
 }
 
 void Frame::mouseMoveEvent(QMouseEvent *event)
@@ -53,12 +36,13 @@ void Frame::paintEvent(QPaintEvent *)
     painter.setPen(palette().color(QPalette::Light));
     painter.drawRect(border.translated(1, 1));
 
-    if (m_caption.isEmpty())
+    const QString caption = title();
+    if (caption.isEmpty())
         return;
-    const int textWidth = metrics.horizontalAdvance(m_caption);
+    const int textWidth = metrics.horizontalAdvance(caption);
     const QRect captionArea(kCaptionIndent, 0, textWidth + 2 * kCaptionPadding, metrics.height());
     painter.fillRect(captionArea, palette().color(QPalette::Window));
     painter.setPen(palette().color(QPalette::WindowText));
     painter.setFont(font());
-    painter.drawText(captionArea, Qt::AlignCenter, m_caption);
+    painter.drawText(captionArea, Qt::AlignCenter, caption);
 }

@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QWidget>
+#include <QGroupBox>
 
 // A captioned frame: an etched border with the caption set into its top
 // edge, over its own background (palette Window), caption in WindowText.
 // A container only: it takes no focus. Reports mouse moves over itself
-// (not over its children). Screen readers see a group named by the caption.
-class Frame : public QWidget {
+// (not over its children). A group box to Qt, so screen readers hear a
+// group named by the caption from the moment it exists.
+class Frame : public QGroupBox {
     Q_OBJECT
 public:
     Frame(const QString &caption, QWidget *parent = nullptr);
-    QString caption() const { return m_caption; }
+    QString caption() const { return title(); }
 
 signals:
     void mouseMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
@@ -19,7 +20,4 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-
-private:
-    QString m_caption;
 };

@@ -25,7 +25,7 @@ const QColor kAccentBorder(0x00, 0x78, 0xd7);
 const QColor kBorder(0xad, 0xad, 0xad);
 } // namespace
 
-PushButton::PushButton(const QString &caption, QWidget *parent) : QAbstractButton(parent)
+PushButton::PushButton(const QString &caption, QWidget *parent) : QPushButton(parent)
 {
     setText(caption);
     setFocusPolicy(Qt::StrongFocus);
@@ -41,7 +41,7 @@ QSize PushButton::sizeHint() const
 
 void PushButton::mouseMoveEvent(QMouseEvent *event)
 {
-    QAbstractButton::mouseMoveEvent(event); // keeps press-and-drag-off working
+    QPushButton::mouseMoveEvent(event); // keeps press-and-drag-off working
     emit mouseMoved(event->buttons(), event->modifiers(), event->position().toPoint());
     event->accept();
 }
@@ -49,18 +49,18 @@ void PushButton::mouseMoveEvent(QMouseEvent *event)
 void PushButton::keyPressEvent(QKeyEvent *event)
 {
     if (!isEnterKey(*event))
-        return QAbstractButton::keyPressEvent(event);
+        return QPushButton::keyPressEvent(event);
     QKeyEvent space = asSpace(*event);
-    QAbstractButton::keyPressEvent(&space);
+    QPushButton::keyPressEvent(&space);
     event->setAccepted(space.isAccepted());
 }
 
 void PushButton::keyReleaseEvent(QKeyEvent *event)
 {
     if (!isEnterKey(*event))
-        return QAbstractButton::keyReleaseEvent(event);
+        return QPushButton::keyReleaseEvent(event);
     QKeyEvent space = asSpace(*event);
-    QAbstractButton::keyReleaseEvent(&space);
+    QPushButton::keyReleaseEvent(&space);
     event->setAccepted(space.isAccepted());
 }
 

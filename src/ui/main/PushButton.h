@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QAbstractButton>
+#include <QPushButton>
 
-// The window's push button: draws its caption in its own font and colours
+// The window's push button (a QPushButton to Qt): draws its caption in its own font and colours
 // (palette Button for the face, ButtonText for the caption), takes part in
 // the tab order, and reports every mouse move over it, also with no mouse
 // button held. It never sets a pointer of its own: the window's shows.
 // From the keyboard Enter and Return press it as Space does: down on the
 // key's press, a click on its release, none for the key's auto-repeat.
-class PushButton : public QAbstractButton {
+class PushButton : public QPushButton {
     Q_OBJECT
 public:
     explicit PushButton(const QString &caption, QWidget *parent = nullptr);
