@@ -1,4 +1,5 @@
 // Form_Load: the start-up sequence, run once before the window first shows.
+#include "engine/Failure.h"
 #include "engine/FileServices.h"
 #include "kelvarro_config.h"
 #include "ui/main/Form1.h"
@@ -43,11 +44,10 @@ void Form1::installHandCursor()
     const QString path = companionPath(QStringLiteral("/HAND-M.CUR"));
     if (!FileExists(path))
         return;
-    QString problem;
-    if (const std::optional<QCursor> cursor = LoadCursorFile(path, &problem)) {
-        setMouseIcon(*cursor);
-        return;
+    try {
+        setMouseIcon(LoadCursorFile(path));
+    } catch (const Failure &failure) {
+        // A damaged companion file costs the hand, not the program.
+        qWarning().noquote() << "kelvarro: ignoring the hand cursor:" << failure.description();
     }
-    // A damaged companion file costs the hand, not the program.
-    qWarning().noquote() << "kelvarro: ignoring the hand cursor" << path << "-" << problem;
 }

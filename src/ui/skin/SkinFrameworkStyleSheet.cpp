@@ -65,9 +65,12 @@ void StyleSheetSkinFramework::LoadSkin(const QString &path, const QString &extra
     if (decoder.hasError())
         throw Failure(QStringLiteral("%1 is not UTF-8 text").arg(path));
     const QString sheet = text + QLatin1Char('\n') + extraRules;
-    const QString problem = SkinSheetProblem(sheet);
-    if (!problem.isEmpty())
-        throw Failure(QStringLiteral("%1 is not a style sheet: %2").arg(path, problem));
+    try {
+        CheckSkinSheet(sheet);
+    } catch (const Failure &problem) {
+        throw Failure(
+            QStringLiteral("%1 is not a style sheet: %2").arg(path, problem.description()));
+    }
     m_sheet = sheet;
     m_loaded = true;
 }

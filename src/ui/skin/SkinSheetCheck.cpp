@@ -1,15 +1,17 @@
 #include "ui/skin/SkinSheetCheck.h"
 
+#include "engine/Failure.h"
+
 namespace {
 
-QString atLine(int line, const QString &what)
+[[noreturn]] void failAt(int line, const QString &what)
 {
-    return QStringLiteral("line %1: %2").arg(line).arg(what);
+    throw Failure(QStringLiteral("line %1: %2").arg(line).arg(what));
 }
 
 } // namespace
 
-QString SkinSheetProblem(QStringView sheet)
+void CheckSkinSheet(QStringView sheet)
 {
     int line = 1;
     int blockLine = 0;    // where the open block began; 0 outside blocks
@@ -23,7 +25,7 @@ QString SkinSheetProblem(QStringView sheet)
         if (c == u'\n')
             ++line;
         if (c.isNull())
-            return atLine(line, QStringLiteral("a NUL character"));
+            failAt(line, QStringLiteral("a NUL character"));
         if (commentLine != 0) {
             if (c == u'*' && next == u'/') {
                 commentLine = 0;
@@ -37,7 +39,7 @@ QString SkinSheetProblem(QStringView sheet)
             else if (c == quote)
                 quote = QChar();
             else if (c == u'\n')
-                return atLine(line - 1, QStringLiteral("a string that is not closed"));
+                failAt(line - 1, QStringLiteral("a string that is not closed"));
             continue;
         }
         if (c == u'/' && next == u'*') {
@@ -47,13 +49,13 @@ QString SkinSheetProblem(QStringView sheet)
             quote = c;
         } else if (c == u'{') {
             if (blockLine != 0)
-                return atLine(line, QStringLiteral("a block inside a block"));
+                failAt(line, QStringLiteral("a block inside a block"));
             if (selectorLine == 0)
-                return atLine(line, QStringLiteral("a block without a selector"));
+                failAt(line, QStringLiteral("a block without a selector"));
             blockLine = line;
         } else if (c == u'}') {
             if (blockLine == 0)
-                return atLine(line, QStringLiteral("a closing brace without a block"));
+                failAt(line, QStringLiteral("a closing brace without a block"));
             blockLine = 0;
             selectorLine = 0;
         } else if (blockLine == 0 && selectorLine == 0 && !c.isSpace()) {
@@ -61,12 +63,11 @@ QString SkinSheetProblem(QStringView sheet)
         }
     }
     if (commentLine != 0)
-        return atLine(commentLine, QStringLiteral("a comment that is not closed"));
+        failAt(commentLine, QStringLiteral("a comment that is not closed"));
     if (!quote.isNull())
-        return atLine(line, QStringLiteral("a string that is not closed"));
+        failAt(line, QStringLiteral("a string that is not closed"));
     if (blockLine != 0)
-        return atLine(blockLine, QStringLiteral("a block that is not closed"));
+        failAt(blockLine, QStringLiteral("a block that is not closed"));
     if (selectorLine != 0)
-        return atLine(selectorLine, QStringLiteral("a selector without a block"));
-    return {};
+        failAt(selectorLine, QStringLiteral("a selector without a block"));
 }

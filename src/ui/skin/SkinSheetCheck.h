@@ -6,5 +6,5 @@
 // it, so the skin component checks the outline itself before using a sheet:
 // comments and strings closed, braces paired and not nested, every block led
 // by a selector, nothing but comments outside the blocks.
-// Returns "" for a usable sheet, otherwise what is wrong and on which line.
-QString SkinSheetProblem(QStringView sheet);
+// Throws Failure saying what is wrong and on which line.
+void CheckSkinSheet(QStringView sheet);

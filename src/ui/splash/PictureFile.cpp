@@ -1,5 +1,7 @@
 #include "ui/splash/PictureFile.h"
 
+#include "engine/Failure.h"
+
 #include <QImageReader>
 #include <QStringList>
 
@@ -15,7 +17,7 @@ void hear(QtMsgType, const QMessageLogContext &, const QString &message)
 
 } // namespace
 
-QImage ReadPictureFile(const QString &path, QString &reason)
+QImage ReadPictureFile(const QString &path)
 {
     QStringList heard;
     g_heard = &heard;
@@ -27,7 +29,8 @@ QImage ReadPictureFile(const QString &path, QString &reason)
 
     if (picture.isNull()) {
         heard.prepend(reader.errorString());
-        reason = heard.join(QStringLiteral("; "));
+        throw Failure(QStringLiteral("%1 is not a readable picture (%2)")
+                          .arg(path, heard.join(QStringLiteral("; ")).simplified()));
     }
     return picture;
 }

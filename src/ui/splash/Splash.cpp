@@ -1,5 +1,6 @@
 #include "ui/splash/Splash.h"
 
+#include "engine/Failure.h"
 #include "engine/FileServices.h"
 #include "platform/OrdinaryFiles.h"
 #include "ui/splash/PictureFile.h"
@@ -129,12 +130,12 @@ void Splash::SplashShow()
 // file is not a picture we can read.
 bool Splash::loadPicture(const QString &path)
 {
-    QString reason;
-    const QImage picture = ReadPictureFile(path, reason);
-    if (picture.isNull()) {
-        qWarning().noquote() << QStringLiteral("kelvarro: no splash: %1 is not a readable "
-                                               "picture (%2)")
-                                    .arg(path, reason.simplified());
+    QImage picture;
+    try {
+        picture = ReadPictureFile(path);
+    } catch (const Failure &failure) {
+        qWarning().noquote()
+            << QStringLiteral("kelvarro: no splash: %1").arg(failure.description());
         return false;
     }
     m_image->setPixmap(QPixmap::fromImage(picture));

@@ -1,5 +1,7 @@
 #include "ui/startup/CursorFile.h"
 
+#include "engine/Failure.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -17,11 +19,9 @@ quint16 word(const QByteArray &bytes, int offset)
     return qFromLittleEndian<quint16>(bytes.constData() + offset);
 }
 
-std::optional<QCursor> fail(QString *problem, const QString &why)
+[[noreturn]] void fail(const QString &path, const QString &why)
 {
-    if (problem)
-        *problem = why;
-    return std::nullopt;
+    throw Failure(QStringLiteral("%1 is not a usable cursor: %2").arg(path, why));
 }
 
 // Qt's icon reader knows cursors as "cur" where it offers that name.
@@ -33,15 +33,15 @@ QByteArray readerFormat()
 
 } // namespace
 
-std::optional<QCursor> LoadCursorFile(const QString &path, QString *problem)
+QCursor LoadCursorFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(problem, file.errorString());
+        fail(path, file.errorString());
     QByteArray bytes = file.readAll();
     if (bytes.size() < kDirectorySize + kEntrySize || word(bytes, 0) != 0 ||
         word(bytes, 2) != kCursorType || word(bytes, 4) == 0)
-        return fail(problem, QStringLiteral("not a cursor file"));
+        fail(path, QStringLiteral("not a cursor file"));
 
     // The first directory entry: width, height, colours, reserved, then the
     // hot spot's x and y.
@@ -52,8 +52,8 @@ std::optional<QCursor> LoadCursorFile(const QString &path, QString *problem)
     QImageReader reader(&buffer, readerFormat());
     const QImage image = reader.read();
     if (image.isNull())
-        return fail(problem, reader.errorString());
+        fail(path, reader.errorString());
     if (hotX >= image.width() || hotY >= image.height())
-        return fail(problem, QStringLiteral("hot spot outside the picture"));
+        fail(path, QStringLiteral("hot spot outside the picture"));
     return QCursor(QPixmap::fromImage(image), hotX, hotY);
 }

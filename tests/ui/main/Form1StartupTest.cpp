@@ -107,8 +107,9 @@ private slots:
         if (!cursorFile.isEmpty()) {
             QVERIFY(fixtures::writeFile(folder.filePath(QStringLiteral("HAND-M.CUR")), cursorFile));
             QTest::ignoreMessage(QtWarningMsg,
-                                 QRegularExpression(QStringLiteral("^kelvarro: ignoring the hand "
-                                                                   "cursor .*HAND-M\\.CUR - ")));
+                                 QRegularExpression(QStringLiteral(
+                                     "^kelvarro: ignoring the hand cursor: .*HAND-M\\.CUR is "
+                                     "not a usable cursor: .")));
         }
         if (!browserWorks)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(

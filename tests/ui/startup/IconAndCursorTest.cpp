@@ -1,5 +1,6 @@
 // The application icon (built in, and the .ico file the build writes), and
 // a .CUR file read into a pointer: picture, hot spot, and what is refused.
+#include "engine/Failure.h"
 #include "support/FileFixtures.h"
 #include "ui/startup/ApplicationIcon.h"
 #include "ui/startup/CursorFile.h"
@@ -135,15 +136,13 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(u"HAND-M.CUR"_s);
         QVERIFY(bytes.isNull() || fixtures::writeFile(path, bytes));
-        QString problem;
-        const auto cursor = LoadCursorFile(path, &problem);
         if (hotSpot == QPoint(-1, -1)) {
-            QVERIFY(!cursor.has_value() && !problem.isEmpty());
+            QVERIFY_THROWS_EXCEPTION(Failure, LoadCursorFile(path));
             return;
         }
-        QVERIFY2(cursor.has_value(), qPrintable(problem));
-        QCOMPARE(cursor->hotSpot(), hotSpot);
-        const QImage picture = cursor->pixmap().toImage();
+        const QCursor cursor = LoadCursorFile(path);
+        QCOMPARE(cursor.hotSpot(), hotSpot);
+        const QImage picture = cursor.pixmap().toImage();
         QCOMPARE(picture.size(), QSize(16, 16));
         QCOMPARE(picture.pixelColor(2, 8), QColor(Qt::red));
         QCOMPARE(picture.pixelColor(12, 8).alpha(), 0);
@@ -152,11 +151,10 @@ private slots:
     // Our own drawn hand: it points with the tip of the index finger.
     void builtHandPointsWithItsFingertip()
     {
-        const auto cursor =
+        const QCursor cursor =
             LoadCursorFile(qEnvironmentVariable("KELVARRO_BIN_DIR") + "/HAND-M.CUR");
-        QVERIFY(cursor.has_value());
-        const QImage hand = cursor->pixmap().toImage();
-        const QPoint tip = cursor->hotSpot();
+        const QImage hand = cursor.pixmap().toImage();
+        const QPoint tip = cursor.hotSpot();
         QCOMPARE(hand.size(), QSize(32, 32));
         QVERIFY(hand.pixelColor(tip).alpha() > 0 ||
                 hand.pixelColor(tip + QPoint(0, 1)).alpha() > 0);
