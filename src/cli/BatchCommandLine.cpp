@@ -12,7 +12,8 @@ constexpr int kExitCopyFailed = 1;
 constexpr int kExitCheckFailed = 2;
 constexpr int kExitUsage = 64;
 
-const char kUsage[] = "usage: kelvarro-batch [--dry-run] [--quiet] SOURCE LIST\n"
+// The one source of the usage: a test holds the README and the manual page to it.
+const char kUsage[] = "usage: kelvarro-batch [--dry-run] [--quiet] [--] SOURCE LIST\n"
                       "       kelvarro-batch --help | --version\n";
 
 const char kHelp[] = "Copies SOURCE once to every name listed in LIST, one name per line.\n"
@@ -24,6 +25,7 @@ const char kHelp[] = "Copies SOURCE once to every name listed in LIST, one name 
                      "\n"
                      "  --dry-run  print every target that would be written; write nothing\n"
                      "  --quiet    no progress display\n"
+                     "  --         end of options: SOURCE may then begin with a dash\n"
                      "  --help     show this text\n"
                      "  --version  show the version\n"
                      "\n"

@@ -84,7 +84,7 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QByteArray>("text"); // starts stdout on success, is in stderr if not
-        const QByteArray usage = "usage: kelvarro-batch [--dry-run] [--quiet] SOURCE LIST\n";
+        const QByteArray usage = "usage: kelvarro-batch [--dry-run] [--quiet] [--] SOURCE LIST\n";
         QTest::newRow("help") << QStringList{"--help"} << 0 << usage;
         QTest::newRow("version") << QStringList{"--version"} << 0 << QByteArray("kelvarro-batch ");
         QTest::newRow("nothing") << QStringList{} << 64 << usage;
