@@ -3,46 +3,26 @@
 #include "ui/main/Form1.h"
 #include "ui/system/MessageBoxes.h"
 
+#include <iterator>
+
 namespace {
 
-// The handler's step numbers, which users quote from its error reports.
+// The handler's step numbers, which users quote from its error reports, in
+// the order of BatchSaveStep and of BatchSaveCheck. A check's message is shown
+// by the step after the check's own.
+constexpr int kStepLines[] = {100, 104, 108, 112, 136, 140, 154};
+constexpr int kCheckLines[] = {102, 106, 110, 114};
+static_assert(std::size(kStepLines) == std::size_t(BatchSaveStep::Copy) + 1);
+static_assert(std::size(kCheckLines) == std::size_t(BatchSaveCheck::ListNotFound) + 1);
+
 int lineOf(BatchSaveStep step)
 {
-    switch (step) {
-    case BatchSaveStep::CheckSource:
-        return 100;
-    case BatchSaveStep::CheckList:
-        return 104;
-    case BatchSaveStep::FindSource:
-        return 108;
-    case BatchSaveStep::FindList:
-        return 112;
-    case BatchSaveStep::ReadList:
-        return 136;
-    case BatchSaveStep::SplitList:
-        return 140;
-    case BatchSaveStep::Copy:
-        return 154;
-    }
-    Q_UNREACHABLE();
-    return 0;
+    return kStepLines[std::size_t(step)];
 }
 
-// The step that shows a check's message follows the check's own step.
 int lineOf(BatchSaveCheck check)
 {
-    switch (check) {
-    case BatchSaveCheck::NoSource:
-        return 102;
-    case BatchSaveCheck::NoList:
-        return 106;
-    case BatchSaveCheck::SourceNotFound:
-        return 110;
-    case BatchSaveCheck::ListNotFound:
-        return 114;
-    }
-    Q_UNREACHABLE();
-    return 0;
+    return kCheckLines[std::size_t(check)];
 }
 
 } // namespace
