@@ -35,7 +35,7 @@ e2e_run_in_x() {
     setpriv --pdeathsig TERM Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp \
         3>"$e2e_dir/display" >"$e2e_dir/xvfb.log" 2>&1 &
     e2e_xvfb=$!
-    local display= got=0
+    local display="" got=0
     read -r -t 30 display <"$e2e_dir/display" || got=$?
     if ! [[ $display =~ ^[0-9]+$ ]]; then
         if [ "$got" -gt 128 ]; then
