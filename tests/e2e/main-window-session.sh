@@ -22,6 +22,7 @@ finish() {
     exit "$status"
 }
 trap finish EXIT
+trap 'exit 143' TERM
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 mkdir -p "$scratch/home" "$scratch/config" "$scratch/run" "$scratch/fakebin" "$scratch/work"

@@ -41,6 +41,7 @@ finish() {
     exit "$status"
 }
 trap finish EXIT
+trap 'exit 143' TERM
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Never the real user's settings, and never a real browser: the desktop's
@@ -127,7 +128,17 @@ import -window "$main" "$artifacts/skinned-window.png"
 no_warnings start1
 stop_program
 
-# Second start: straight to the main window, never a splash on the way.
+# Second start: straight to the main window, never a splash on the way. The
+# server drops the first start's windows once it sees that client gone, which
+# may come after the process has ended: a window of the first start must not
+# count for the second.
+for _ in $(seq 1 100); do
+    [ -z "$(xdotool search --onlyvisible --name '^Kelvarro$' 2>/dev/null)" ] && break
+    sleep 0.1
+done
+[ -z "$(xdotool search --onlyvisible --name '^Kelvarro$' 2>/dev/null)" ] ||
+    fail "the first start's windows stayed after it ended"
+main=
 start_program start2
 for _ in $(seq 1 150); do
     visible_window "$splash_size" >/dev/null && fail "the splash showed again after ticking"

@@ -2,40 +2,72 @@
 # e2e_run_in_x SCRIPT ARGS...: runs SCRIPT again on a private X display
 # (Xvfb) unless it already runs on one, and exits with its status. Missing
 # tools skip the test (exit 77), except under CI, which installs them, where
-# they fail it.
+# they fail it. Whatever way this shell ends, the server it started and the
+# script it ran go with it.
 e2e_run_in_x() {
     [ -n "${KELVARRO_E2E_IN_X:-}" ] && return 0
     local tool
-    for tool in Xvfb xdotool xprop import; do
+    for tool in Xvfb setpriv setsid xdotool xprop import; do
         if ! command -v "$tool" >/dev/null; then
             echo "SKIP: $tool is not installed" >&2
             [ -n "${CI:-}" ] && exit 1
             exit 77
         fi
     done
-    # The server picks a free display itself (-displayfd) and names it once it
-    # takes connections: several tests may start their servers at once.
-    local dir xvfb display="" status=0
-    dir=$(mktemp -d)
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
-        3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
-    xvfb=$!
-    for _ in $(seq 1 300); do
-        display=$(head -n 1 "$dir/display" 2>/dev/null)
-        [ -n "$display" ] && break
-        kill -0 "$xvfb" 2>/dev/null || break
-        sleep 0.1
-    done
-    if [ -z "$display" ]; then
-        echo "FAIL: Xvfb did not start:" >&2
-        cat "$dir/xvfb.log" >&2
-        kill "$xvfb" 2>/dev/null
-        rm -rf "$dir"
+    e2e_dir=$(mktemp -d)
+    e2e_xvfb=
+    e2e_body=
+    trap e2e_stop_x EXIT
+    trap 'exit 129' HUP
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+
+    # The server picks a free display itself (-displayfd; several tests may
+    # start theirs at once) and writes its number once it takes connections.
+    # A pipe, not a file: reading waits for that line, or for the server's
+    # end, with nothing to poll and no file that may not exist yet.
+    # -noreset: by default the server resets whenever its last client leaves
+    # and refuses connections meanwhile, so a program started just as a
+    # probe such as xdotool disconnects could not open the display.
+    # The parent-death signal takes the server along even if this shell is
+    # killed outright.
+    mkfifo "$e2e_dir/display"
+    setpriv --pdeathsig TERM Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp \
+        3>"$e2e_dir/display" >"$e2e_dir/xvfb.log" 2>&1 &
+    e2e_xvfb=$!
+    local display="" got=0
+    read -r -t 30 display <"$e2e_dir/display" || got=$?
+    if ! [[ $display =~ ^[0-9]+$ ]]; then
+        if [ "$got" -gt 128 ]; then
+            echo "FAIL: Xvfb named no display within 30 s; stopping it. Its output:" >&2
+        else
+            echo "FAIL: Xvfb ended before it named a display. Its output:" >&2
+        fi
+        cat "$e2e_dir/xvfb.log" >&2
         exit 1
     fi
-    KELVARRO_E2E_IN_X=1 DISPLAY=":$display" "$@" || status=$?
-    kill "$xvfb" 2>/dev/null
-    wait "$xvfb" 2>/dev/null
-    rm -rf "$dir"
+
+    # In the background so that a signal to this shell is handled at once,
+    # not only after the script has ended; in a process group of its own, so
+    # that whatever it started goes with it at the end.
+    KELVARRO_E2E_IN_X=1 DISPLAY=":$display" setpriv --pdeathsig TERM setsid -w "$@" &
+    e2e_body=$!
+    local status=0
+    wait "$e2e_body" || status=$?
+    exit "$status"
+}
+
+e2e_stop_x() {
+    local status=$?
+    trap - EXIT HUP INT TERM
+    if [ -n "$e2e_body" ]; then
+        kill -- "-$e2e_body" 2>/dev/null || true
+        wait "$e2e_body" 2>/dev/null || true
+    fi
+    if [ -n "$e2e_xvfb" ]; then
+        kill "$e2e_xvfb" 2>/dev/null || true
+        wait "$e2e_xvfb" 2>/dev/null || true
+    fi
+    rm -rf "$e2e_dir"
     exit "$status"
 }

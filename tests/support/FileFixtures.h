@@ -3,10 +3,12 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // Small file helpers shared by the tests that build fixtures on disk.
 namespace fixtures {
@@ -30,33 +32,62 @@ inline QByteArray path8(const QString &path)
     return QFile::encodeName(path);
 }
 
-// A memory-backed temporary folder where there is one: quick to fill with many files.
+// Whether new folders can be made in `dir` (a read-only mount cannot, even for root).
+inline bool canMakeFoldersIn(const QString &dir)
+{
+    return ::access(path8(dir).constData(), W_OK | X_OK) == 0;
+}
+
+// A memory-backed temporary folder where there is a usable one: quick to fill
+// with many files.
 inline QString tmpfsTemplate()
 {
-    return QFileInfo(QStringLiteral("/dev/shm")).isDir()
-               ? QStringLiteral("/dev/shm/kelvarro-test-XXXXXX")
+    const QString shm = QStringLiteral("/dev/shm");
+    return QFileInfo(shm).isDir() && canMakeFoldersIn(shm)
+               ? shm + QStringLiteral("/kelvarro-test-XXXXXX")
                : QDir::tempPath() + QStringLiteral("/kelvarro-test-XXXXXX");
 }
 
 // A temporary folder to build fixtures in. Names are relative to it (absolute
 // paths pass through); a fixture that cannot be made fails the running test.
+// Every helper refuses to act, failing the test, while the folder does not
+// exist: an invalid QTemporaryDir has an empty path, which QDir takes for the
+// current folder.
 class TempFolder : public QTemporaryDir {
 public:
-    using QTemporaryDir::QTemporaryDir;
+    TempFolder() = default;
+    // A template in a folder where nothing can be made is moved to the system's
+    // temporary folder, keeping its name.
+    explicit TempFolder(const QString &templatePath) : QTemporaryDir(usable(templatePath)) {}
 
     QString at(const QString &n) const { return QDir::isAbsolutePath(n) ? n : filePath(n); }
     QByteArray read(const QString &name) const { return readFile(at(name)); }
     QString write(const QString &name, const QByteArray &bytes, mode_t mode = 0644) const
     {
+        if (!ready())
+            return {};
         return made(writeFile(at(name), bytes) && ::chmod(path8(at(name)).constData(), mode) == 0,
                     name);
     }
-    QString mkdir(const QString &name) const { return made(QDir().mkpath(at(name)), name); }
-    void fifo(const QString &n) const { made(::mkfifo(path8(at(n)).constData(), 0644) == 0, n); }
-    void link(const QString &to, const QString &n) const { made(QFile::link(to, at(n)), n); }
+    QString mkdir(const QString &name) const
+    {
+        return ready() ? made(QDir().mkpath(at(name)), name) : QString();
+    }
+    void fifo(const QString &n) const
+    {
+        if (ready())
+            made(::mkfifo(path8(at(n)).constData(), 0644) == 0, n);
+    }
+    void link(const QString &to, const QString &n) const
+    {
+        if (ready())
+            made(QFile::link(to, at(n)), n);
+    }
     // Empties the folder, so each test starts from nothing.
     void clear() const
     {
+        if (!ready())
+            return;
         for (const QFileInfo &entry : QDir(path()).entryInfoList(
                  QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
             made(entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
@@ -65,6 +96,22 @@ public:
     }
 
 private:
+    static QString usable(const QString &templatePath)
+    {
+        const QFileInfo info(templatePath);
+        return canMakeFoldersIn(info.absolutePath())
+                   ? templatePath
+                   : QDir::tempPath() + QLatin1Char('/') + info.fileName();
+    }
+    // Fails the running test when the folder was not made.
+    bool ready() const
+    {
+        const bool ok = isValid() && QDir::isAbsolutePath(path());
+        if (!ok)
+            QTest::qVerify(false, "temporary folder made", qPrintable(errorString()), __FILE__,
+                           __LINE__);
+        return ok;
+    }
     QString made(bool ok, const QString &name) const
     {
         QTest::qVerify(ok, "fixture made", qPrintable(at(name)), __FILE__, __LINE__);
