@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <exception>
 #include <functional>
-#include <optional>
 
 namespace {
 
@@ -115,25 +114,52 @@ BatchSaveSummary RunBatchSave(const QString &sourcePath, const QString &listPath
     QStringList names;
     guarded(host, BatchSaveStep::SplitList, {}, [&] { names = ListNames(std::move(listText)); });
 
-    std::optional<FileCopier> copier;
+    FileCopier copier(sourcePath);
+    // Copies finish in groups; each is told in list order, a failure that
+    // comes at once only after the group before it.
+    const auto settle = [&] {
+        for (const FileCopier::Outcome &outcome : copier.commit()) {
+            if (outcome.failure.isEmpty()) {
+                ++summary.copied;
+                host.copied(outcome.target);
+            } else {
+                ++summary.failed;
+                host.failed(BatchSaveStep::Copy, outcome.target, outcome.failure);
+            }
+        }
+    };
     const qsizetype total = names.size();
     for (qsizetype i = 0; i < total; ++i) {
         host.progress(i, total);
         const QString &name = names[i];
-        const bool ok = guarded(host, BatchSaveStep::Copy, name, [&] {
-            if (options.dryRun)
-                return;
-            if (!copier) // opened at the first name, once per run
-                copier.emplace(sourcePath);
-            copier->copyTo(name);
-        });
-        if (ok) {
-            ++summary.copied;
-            host.copied(name);
-        } else {
-            ++summary.failed;
+        if (options.dryRun) {
+            if (guarded(host, BatchSaveStep::Copy, name, [&] { copier.check(name); })) {
+                ++summary.copied;
+                host.copied(name);
+            } else {
+                ++summary.failed;
+            }
+            continue;
         }
+        std::exception_ptr failure;
+        try {
+            copier.start(name);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            settle();
+            ++summary.failed;
+            guarded(host, BatchSaveStep::Copy, name, [&] { std::rethrow_exception(failure); });
+            continue;
+        }
+        if (copier.shouldCommit())
+            settle();
     }
+    settle();
+    // "Done." means on disk.
+    if (!guarded(host, BatchSaveStep::Copy, {}, [&] { copier.finish(); }))
+        ++summary.failed;
     host.progress(total, total);
     host.finished();
     return summary;

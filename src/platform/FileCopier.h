@@ -1,12 +1,25 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <memory>
 
-// Copies one source file to many targets. The source is opened once; each
-// target is written beside itself under a scratch name and renamed into place,
-// so a failing copy never leaves a half-written or clobbered target.
+// Copies one source file to many targets. The source is opened afresh for
+// every target, so each copy takes the source as it is at that moment.
+//
+// A new target is written without a name and given its name only when its
+// content is on disk; an existing one is replaced the same way, by a file
+// given the target's owner, mode, extended attributes and ACL and renamed
+// over it. Where a rename would change what the target is (more than one
+// hard link, an owner or attribute we cannot give back, a folder we cannot
+// write), the target is written over in place instead, with the space
+// reserved first. So after a crash each target holds its old content or the
+// whole new one (in place: unless the crash came during that write), and a
+// failed copy never leaves a half-written file or a scratch file.
+//
+// Copies may be started in a group and given their names together by
+// commit(), which flushes the group to disk once rather than once a file.
 class FileCopier {
 public:
     explicit FileCopier(const QString &sourcePath);
@@ -14,9 +27,30 @@ public:
     FileCopier(const FileCopier &) = delete;
     FileCopier &operator=(const FileCopier &) = delete;
 
-    // Replaces or creates `target` with the source's content.
-    // Throws Failure with a description that names the target.
+    // Replaces or creates `target` with the source's content, on disk when
+    // it returns. Throws Failure with a description that names the target.
     void copyTo(const QString &target);
+
+    // Throws the Failure copyTo would for `target` before writing, and
+    // writes nothing: the dry run's answer.
+    void check(const QString &target);
+
+    // Starts the copy to `target`: its content is written now, its name
+    // given by commit(). Throws Failure, and leaves nothing waiting, when the
+    // copy fails now.
+    void start(const QString &target);
+    // True when enough copies wait that they should be committed now.
+    bool shouldCommit() const;
+    struct Outcome {
+        QString target;
+        QString failure; // what went wrong; empty for a copy made
+    };
+    // Flushes the waiting copies to disk and gives them their names, in the
+    // order they were started; says for each how it ended.
+    QList<Outcome> commit();
+    // Flushes everything written since the last finish() to disk. Throws
+    // Failure when the system reports that it could not.
+    void finish();
 
     // Prefix of scratch files, so stray ones are recognisable.
     static QString scratchPrefix();

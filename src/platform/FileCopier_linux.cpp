@@ -1,34 +1,29 @@
-#include "engine/Failure.h"
 #include "platform/FileCopier.h"
 
-#include <QByteArray>
+#include "engine/Failure.h"
+#include "platform/linux/CopyFailure.h"
+#include "platform/linux/FileContent.h"
+#include "platform/linux/PathWalk.h"
+#include "platform/linux/SameFile.h"
+#include "platform/linux/TargetIdentity.h"
+#include "platform/linux/UniqueFd.h"
+
 #include <QFile>
-#include <algorithm>
+#include <QRandomGenerator>
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
+#include <map>
+#include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-// Big enough that the plain read/write loop is not dominated by system calls.
-constexpr size_t BufferSize = 1024 * 1024;
-
-QString osReason(int error)
-{
-    return qt_error_string(error);
-}
-
-[[noreturn]] void fail(const QString &target, QString reason)
-{
-    // A NUL would cut the message short wherever it is shown.
-    QString shown = target;
-    shown.replace(QChar(0), QLatin1String("\\0"));
-    throw Failure(QStringLiteral("Cannot copy to \"%1\": %2").arg(shown, reason));
-}
+// A group's limits: open files (three a copy at most) and data not yet on disk.
+constexpr std::size_t MaximumGroup = 256;
+constexpr qint64 MaximumGroupBytes = 64 << 20;
 
 // Why `name` cannot be handed to the OS unchanged; empty when it can. The OS
 // stops at a NUL, and text that does not survive encoding would name some
@@ -66,278 +61,364 @@ mode_t currentUmask()
     return mask;
 }
 
-// True for copy_file_range errors that only mean "not here": the plain loop
-// can still do the copy.
-bool rangeCopyUnavailable(int error)
+std::size_t groupLimit()
 {
-    return error == ENOSYS || error == EXDEV || error == EINVAL || error == EOPNOTSUPP ||
-           error == ENOTSUP || error == EPERM || error == ETXTBSY || error == EBADF;
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
+        return MaximumGroup;
+    return std::clamp<std::size_t>((files.rlim_cur - 32) / 3, 1, MaximumGroup);
 }
 
-// The scratch file until it is renamed into place; removed on every other way
-// out, so a failed copy leaves nothing behind.
+QByteArray randomScratchName()
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray name = QFile::encodeName(FileCopier::scratchPrefix());
+    for (int i = 0; i < 6; ++i)
+        name += letters[QRandomGenerator::system()->bounded(int(sizeof letters - 1))];
+    return name;
+}
+
+// A file being written for a target: unnamed where the file system can,
+// else under a scratch name, removed again on every way out but a commit.
 struct Scratch {
-    QByteArray path;
-    int fd = -1;
+    int folder = -1;
+    UniqueFd fd;
+    QByteArray name; // empty: unnamed (O_TMPFILE)
 
-    ~Scratch()
+    Scratch() = default;
+    Scratch(Scratch &&other) noexcept
+        : folder(other.folder), fd(std::move(other.fd)), name(std::exchange(other.name, {}))
     {
-        if (fd >= 0)
-            ::close(fd);
-        if (!path.isEmpty())
-            ::unlink(path.constData());
+    }
+    Scratch &operator=(Scratch &&other) noexcept
+    {
+        discard();
+        folder = other.folder;
+        fd = std::move(other.fd);
+        name = std::exchange(other.name, {});
+        return *this;
+    }
+    ~Scratch() { discard(); }
+
+    void discard()
+    {
+        if (!name.isEmpty())
+            ::unlinkat(folder, name.constData(), 0);
+        name.clear();
+        fd.reset();
     }
 
-    int close()
+    // Gives the content a name in its folder; false (errno set) when it cannot.
+    bool linkAs(const QByteArray &target)
     {
-        const int result = ::close(fd);
-        fd = -1;
-        return result;
+        const bool linked =
+            name.isEmpty() ? ::linkat(AT_FDCWD, procPath(fd.get()).constData(), folder,
+                                      target.constData(), AT_SYMLINK_FOLLOW) == 0
+                           : ::linkat(folder, name.constData(), folder, target.constData(), 0) == 0;
+        const int error = errno;
+        if (!name.isEmpty())
+            ::unlinkat(folder, std::exchange(name, {}).constData(), 0);
+        errno = error;
+        return linked;
     }
+
+    // Puts the content in place of `target`; false (errno set) when it cannot.
+    bool renameOver(const QByteArray &target)
+    {
+        if (name.isEmpty()) {
+            // An unnamed file cannot replace a name directly: a scratch name
+            // stands for it for as long as the rename takes.
+            for (int tries = 0; name.isEmpty(); ++tries) {
+                const QByteArray candidate = randomScratchName();
+                if (::linkat(AT_FDCWD, procPath(fd.get()).constData(), folder,
+                             candidate.constData(), AT_SYMLINK_FOLLOW) == 0)
+                    name = candidate;
+                else if (errno != EEXIST || tries > 100)
+                    return false;
+            }
+        }
+        if (::renameat(folder, name.constData(), folder, target.constData()) != 0)
+            return false;
+        name.clear();
+        return true;
+    }
+};
+
+// Starts a file for a target in `folder`. Returns an invalid descriptor
+// (errno set) when the folder takes no new file.
+Scratch createScratch(int folder, mode_t mode, mode_t umask)
+{
+    Scratch scratch;
+    scratch.folder = folder;
+    // The creation mode is masked by the umask (or the folder's default ACL),
+    // as for any new file.
+    scratch.fd.reset(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    if (scratch.fd.valid() || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return scratch;
+    // No unnamed files here: a scratch name, short so that a target close to
+    // NAME_MAX still leaves room for it.
+    for (int tries = 0; tries < 100; ++tries) {
+        const QByteArray name = randomScratchName();
+        scratch.fd.reset(::openat(folder, name.constData(),
+                                  O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (scratch.fd.valid()) {
+            scratch.name = name;
+            if (::fchmod(scratch.fd.get(), mode & ~umask) != 0 && errno != EPERM &&
+                errno != EOPNOTSUPP) {
+                const int error = errno;
+                scratch.discard();
+                errno = error;
+            }
+            return scratch;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return scratch;
+}
+
+// A copy started, waiting for its name.
+struct Waiting {
+    enum Kind { New, Replace, InPlace };
+    QString target;
+    Kind kind = New;
+    WalkedPath place;
+    Scratch scratch;  // New, Replace
+    UniqueFd inPlace; // InPlace: the target, open for writing
+    int syncFd() const { return kind == InPlace ? inPlace.get() : scratch.fd.get(); }
 };
 
 } // namespace
 
 struct FileCopier::Impl {
     QString sourcePath;
-    int fd = -1;
-    struct stat sourceStat {};
-    QString sourceProblem; // why the source cannot be read; empty when it can
     mode_t umask = 022;
-    std::unique_ptr<char[]> buffer;
+    std::size_t groupLimit = MaximumGroup;
+    std::vector<Waiting> waiting;
+    qint64 waitingBytes = 0;
+    std::map<dev_t, UniqueFd> written; // a file on each file system written to
 
-    void recordSourceProblem(const QString &reason)
-    {
-        sourceProblem = QStringLiteral("cannot read \"%1\": %2").arg(sourcePath, reason);
-    }
-
-    int copyContent(int out);
-    bool linkNewFile(const QByteArray &folder, const QByteArray &finalPath, const QString &target);
+    UniqueFd openSource(const QString &target, struct stat &status) const;
+    WalkedPath walk(const QString &target) const;
+    UniqueFd refuseExisting(const QString &target, const WalkedPath &place, int source,
+                            const struct stat &sourceStatus) const;
+    void remember(dev_t device, int fd);
 };
 
 FileCopier::FileCopier(const QString &sourcePath) : d(std::make_unique<Impl>())
 {
     d->sourcePath = sourcePath;
-
-    // Read once: new targets get the source's mode less the umask, as with cp.
     d->umask = currentUmask();
-
-    if (const QString problem = nameProblem(sourcePath); !problem.isEmpty()) {
-        d->recordSourceProblem(problem);
-        return;
-    }
-    // O_NONBLOCK so that a FIFO given as source cannot block us waiting for a
-    // writer; it is refused below as not a regular file.
-    d->fd = ::open(QFile::encodeName(sourcePath).constData(),
-                   O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (d->fd < 0) {
-        d->recordSourceProblem(osReason(errno));
-        return;
-    }
-    if (::fstat(d->fd, &d->sourceStat) != 0) {
-        d->recordSourceProblem(osReason(errno));
-    } else if (S_ISDIR(d->sourceStat.st_mode)) {
-        d->recordSourceProblem(osReason(EISDIR));
-    } else if (!S_ISREG(d->sourceStat.st_mode)) {
-        d->recordSourceProblem(QStringLiteral("it is not a regular file"));
-    } else {
-        const int flags = ::fcntl(d->fd, F_GETFL);
-        if (flags != -1)
-            ::fcntl(d->fd, F_SETFL, flags & ~O_NONBLOCK);
-        return;
-    }
-    ::close(d->fd);
-    d->fd = -1;
+    d->groupLimit = groupLimit();
 }
 
-FileCopier::~FileCopier()
-{
-    if (d->fd >= 0)
-        ::close(d->fd);
-}
+FileCopier::~FileCopier() = default;
 
 QString FileCopier::scratchPrefix()
 {
     return QStringLiteral(".kelvarro-scratch-");
 }
 
-// Copies the source's current content to `out`, fastest way first.
-// Returns 0 or the errno of the call that failed.
-int FileCopier::Impl::copyContent(int out)
+// The source as it is now, by its path.
+UniqueFd FileCopier::Impl::openSource(const QString &target, struct stat &status) const
 {
-    struct stat now {};
-    if (::fstat(fd, &now) != 0)
-        return errno;
-    const off_t size = now.st_size;
-
-#ifdef FICLONE
-    // Shares the blocks on file systems that can (btrfs, xfs); any error just
-    // means this file system or pair of folders cannot, so go on.
-    if (::ioctl(out, FICLONE, fd) == 0)
-        return 0;
-#endif
-
-    // Explicit offsets: the source fd is shared by all targets, its own
-    // offset must not matter.
-    off_t offset = 0;
-    while (offset < size) {
-        const ssize_t n = ::copy_file_range(fd, &offset, out, nullptr, size_t(size - offset), 0);
-        if (n > 0)
-            continue;
-        if (n == 0)
-            break; // the source shrank, or a file system that cannot say: the loop below decides
-        if (errno == EINTR)
-            continue;
-        if (rangeCopyUnavailable(errno))
-            break;
-        return errno;
-    }
-
-    // Plain loop from where the range copy stopped; `out`'s own offset is
-    // already there.
-    if (offset < size && !buffer)
-        buffer.reset(new char[BufferSize]);
-    while (offset < size) {
-        const size_t want = std::min(BufferSize, size_t(size - offset));
-        const ssize_t got = ::pread(fd, buffer.get(), want, offset);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (got == 0)
-            break; // the source shrank meanwhile: copy what is there
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(out, buffer.get() + done, size_t(got - done));
-            if (put < 0) {
-                if (errno == EINTR)
-                    continue;
-                return errno;
-            }
-            if (put == 0)
-                return EIO;
-            done += put;
-        }
-        offset += got;
-    }
-    return 0;
+    const auto cannotRead = [&](const QString &reason) {
+        FailCopy(target, QStringLiteral("cannot read \"%1\": %2").arg(sourcePath, reason));
+    };
+    if (const QString problem = nameProblem(sourcePath); !problem.isEmpty())
+        cannotRead(problem);
+    // O_NONBLOCK so that a FIFO given as source cannot block us waiting for
+    // a writer; it is refused below as not a regular file.
+    UniqueFd fd(::open(QFile::encodeName(sourcePath).constData(),
+                       O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd.valid())
+        cannotRead(SystemReason(errno));
+    if (::fstat(fd.get(), &status) != 0)
+        cannotRead(SystemReason(errno));
+    if (S_ISDIR(status.st_mode))
+        cannotRead(SystemReason(EISDIR));
+    if (!S_ISREG(status.st_mode))
+        cannotRead(QStringLiteral("it is not a regular file"));
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags != -1)
+        ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
 }
 
-// A new target is written as a file without a name in its folder and given
-// its name only when complete: no half-written file is ever seen, not even
-// after a crash, and it costs one folder update instead of a scratch name's
-// three. False when this file system or kernel cannot: the caller then takes
-// the scratch-name way, which also reports any real error in its own words.
-bool FileCopier::Impl::linkNewFile(const QByteArray &folder, const QByteArray &finalPath,
-                                   const QString &target)
+WalkedPath FileCopier::Impl::walk(const QString &target) const
 {
-#ifdef O_TMPFILE
-    // The creation mode is masked by the umask (or the folder's default ACL),
-    // as for any new file.
-    const int out =
-        ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, sourceStat.st_mode & 0777);
-    if (out < 0)
-        return false;
-    if (const int error = copyContent(out); error != 0) {
-        ::close(out);
-        fail(target, osReason(error));
+    if (const QString problem = nameProblem(target); !problem.isEmpty())
+        FailCopy(target, problem);
+    return WalkPath(QFile::encodeName(target), target);
+}
+
+// Refuses what must be left alone; gives the target open for writing, or
+// an invalid descriptor where only a rename can replace it (a running
+// program's file).
+UniqueFd FileCopier::Impl::refuseExisting(const QString &target, const WalkedPath &place,
+                                          int source, const struct stat &sourceStatus) const
+{
+    const struct stat &old = place.status;
+    // A FIFO would block on open and renaming over a device node would
+    // replace it with a plain file: leave every non-regular file alone.
+    if (!S_ISREG(old.st_mode))
+        FailCopy(target, QStringLiteral("it is not a regular file"));
+    if (IsSameFile(place, source, sourceStatus))
+        FailCopy(target, QStringLiteral("it is the file being copied"));
+    // Root may write any file, but one with no write bit at all was made
+    // read-only on purpose.
+    if ((old.st_mode & 0222) == 0)
+        FailCopy(target, SystemReason(EACCES));
+    UniqueFd out(::open(procPath(place.file.get()).constData(),
+                        O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!out.valid() && errno != ETXTBSY)
+        FailCopy(target, SystemReason(errno));
+    return out;
+}
+
+void FileCopier::Impl::remember(dev_t device, int fd)
+{
+    if (!written.count(device))
+        written.emplace(device, UniqueFd(::fcntl(fd, F_DUPFD_CLOEXEC, 0)));
+}
+
+void FileCopier::check(const QString &target)
+{
+    struct stat sourceStatus {};
+    const UniqueFd source = d->openSource(target, sourceStatus);
+    const WalkedPath place = d->walk(target);
+    if (place.exists) {
+        d->refuseExisting(target, place, source.get(), sourceStatus);
+        return;
     }
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(out);
-    const bool linked = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, finalPath.constData(),
-                                 AT_SYMLINK_FOLLOW) == 0;
-    ::close(out);
-    return linked;
-#else
-    Q_UNUSED(folder);
-    Q_UNUSED(finalPath);
-    Q_UNUSED(target);
-    return false;
-#endif
+    if (::access(procPath(place.folder.get()).constData(), W_OK | X_OK) != 0)
+        FailCopy(target, SystemReason(errno));
+}
+
+void FileCopier::start(const QString &target)
+{
+    struct stat sourceStatus {};
+    const UniqueFd source = d->openSource(target, sourceStatus);
+    Waiting copy;
+    copy.target = target;
+    copy.place = d->walk(target);
+    const mode_t newMode = sourceStatus.st_mode & 0777;
+
+    if (!copy.place.exists) {
+        copy.scratch = createScratch(copy.place.folder.get(), newMode, d->umask);
+        if (!copy.scratch.fd.valid())
+            FailCopy(target, SystemReason(errno));
+        if (const int error = CopyFileContent(source.get(), copy.scratch.fd.get(), true))
+            FailCopy(target, SystemReason(error));
+    } else {
+        UniqueFd out = d->refuseExisting(target, copy.place, source.get(), sourceStatus);
+        copy.kind = Waiting::Replace;
+        if (copy.place.status.st_nlink == 1) {
+            copy.scratch = createScratch(copy.place.folder.get(), 0600, 0);
+            if (!copy.scratch.fd.valid() && errno != EACCES && errno != EPERM)
+                FailCopy(target, SystemReason(errno));
+        }
+        if (copy.scratch.fd.valid()) {
+            if (const int error = CopyFileContent(source.get(), copy.scratch.fd.get(), true))
+                FailCopy(target, SystemReason(error));
+            if (!GiveIdentity(copy.scratch.fd.get(), copy.place))
+                copy.scratch.discard();
+        }
+        if (!copy.scratch.fd.valid()) {
+            if (!out.valid())
+                FailCopy(target, SystemReason(ETXTBSY));
+            // Reserved first, so a full disk fails before the old content is touched.
+            if (::fallocate(out.get(), FALLOC_FL_KEEP_SIZE, 0, sourceStatus.st_size) != 0 &&
+                (errno == ENOSPC || errno == EDQUOT))
+                FailCopy(target, SystemReason(errno));
+            if (const int error = CopyFileContent(source.get(), out.get(), false))
+                FailCopy(target, QStringLiteral("%1 (it was being written in place and may be "
+                                                "incomplete)")
+                                     .arg(SystemReason(error)));
+            copy.kind = Waiting::InPlace;
+            copy.inPlace = std::move(out);
+        }
+    }
+    d->waitingBytes += sourceStatus.st_size;
+    d->waiting.push_back(std::move(copy));
+}
+
+bool FileCopier::shouldCommit() const
+{
+    return d->waiting.size() >= d->groupLimit || d->waitingBytes >= MaximumGroupBytes;
+}
+
+QList<FileCopier::Outcome> FileCopier::commit()
+{
+    // The content first, once for each file system: a name given before its
+    // content is on disk could name an empty file after a crash.
+    std::map<dev_t, int> flushed; // file system, errno of its flush
+    for (const Waiting &copy : d->waiting) {
+        const dev_t device = copy.place.status.st_dev;
+        if (copy.kind != Waiting::InPlace && !flushed.count(device))
+            flushed[device] = ::syncfs(copy.syncFd()) == 0 ? 0 : errno;
+        d->remember(device, copy.syncFd());
+    }
+
+    QList<Outcome> outcomes;
+    // A name listed twice in one group: the second copy replaces the first.
+    std::set<std::pair<dev_t, ino_t>> linked;
+    for (Waiting &copy : d->waiting) {
+        Outcome outcome{copy.target, {}};
+        const auto failed = [&](const QString &reason) {
+            outcome.failure = CopyFailureText(copy.target, reason);
+        };
+        const QByteArray &name = copy.place.name;
+        const int flushError = flushed[copy.place.status.st_dev];
+        if (copy.kind != Waiting::InPlace && flushError != 0) {
+            failed(SystemReason(flushError));
+        } else if (copy.kind == Waiting::New) {
+            struct stat content {};
+            ::fstat(copy.scratch.fd.get(), &content);
+            struct stat there {};
+            const bool ours = ::fstatat(copy.place.folder.get(), name.constData(), &there,
+                                        AT_SYMLINK_NOFOLLOW) == 0 &&
+                              linked.count({there.st_dev, there.st_ino});
+            if (ours ? !copy.scratch.renameOver(name) : !copy.scratch.linkAs(name))
+                failed(errno == EEXIST ? QStringLiteral("a file of that name appeared during "
+                                                        "the copy; it was left as it is")
+                                       : SystemReason(errno));
+            else
+                linked.insert({content.st_dev, content.st_ino});
+        } else if (copy.kind == Waiting::Replace) {
+            struct stat now {};
+            if (::fstatat(copy.place.folder.get(), name.constData(), &now, AT_SYMLINK_NOFOLLOW) !=
+                    0 ||
+                now.st_dev != copy.place.status.st_dev || now.st_ino != copy.place.status.st_ino)
+                failed(QStringLiteral("it was replaced during the copy; it was left as it is"));
+            else if (!copy.scratch.renameOver(name))
+                failed(SystemReason(errno));
+        }
+        outcomes.append(outcome);
+    }
+    d->waiting.clear();
+    d->waitingBytes = 0;
+    return outcomes;
+}
+
+void FileCopier::finish()
+{
+    for (auto &[device, fd] : d->written) {
+        if (fd.valid() && ::syncfs(fd.get()) != 0) {
+            const int error = errno;
+            d->written.clear();
+            throw Failure(QStringLiteral("The copies could not all be written to disk: %1")
+                              .arg(SystemReason(error)));
+        }
+    }
+    d->written.clear();
 }
 
 void FileCopier::copyTo(const QString &target)
 {
-    if (const QString problem = nameProblem(target); !problem.isEmpty())
-        fail(target, problem);
-    if (!d->sourceProblem.isEmpty())
-        fail(target, d->sourceProblem);
-
-    const QByteArray given = QFile::encodeName(target);
-    QByteArray finalPath = given;
-    struct stat old {};
-    bool exists = ::lstat(given.constData(), &old) == 0;
-    if (!exists && errno != ENOENT)
-        fail(target, osReason(errno));
-    if (exists && S_ISLNK(old.st_mode)) {
-        if (::stat(given.constData(), &old) != 0) {
-            if (errno == ENOENT)
-                fail(target, QStringLiteral("not writing through dangling symbolic link"));
-            fail(target, osReason(errno));
-        }
-        if (S_ISREG(old.st_mode)) {
-            // Keep the link, replace the file it leads to, as cp does.
-            char *resolved = ::realpath(given.constData(), nullptr);
-            if (!resolved)
-                fail(target, osReason(errno));
-            finalPath = resolved;
-            std::free(resolved);
-        }
-    }
-    if (exists) {
-        if (S_ISDIR(old.st_mode))
-            fail(target, osReason(EISDIR));
-        // A FIFO would block on open and renaming over a device node would
-        // replace it with a plain file: leave every non-regular file alone.
-        if (!S_ISREG(old.st_mode))
-            fail(target, QStringLiteral("it is not a regular file"));
-        if (old.st_dev == d->sourceStat.st_dev && old.st_ino == d->sourceStat.st_ino)
-            fail(target, QStringLiteral("it is the file being copied"));
-        // Root passes access() for any mode, but a file with no write bit at
-        // all was made read-only on purpose.
-        if ((old.st_mode & 0222) == 0)
-            fail(target, osReason(EACCES));
-        if (::access(given.constData(), W_OK) != 0)
-            fail(target, osReason(errno));
-    } else if (given.endsWith('/')) {
-        // "name/" asks for a folder; do not create the file "name" instead.
-        fail(target, osReason(EISDIR));
-    }
-
-    const qsizetype slash = finalPath.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : finalPath.left(qMax(slash, 1));
-    if (!exists && d->linkNewFile(folder, finalPath, target))
-        return;
-
-    // Beside the final file, so the rename stays on one file system. The
-    // name is short so a target close to NAME_MAX still leaves it room.
-    Scratch scratch;
-    QByteArray scratchPath = slash < 0 ? QByteArray() : finalPath.left(slash + 1);
-    scratchPath += QFile::encodeName(scratchPrefix()) + "XXXXXX";
-    scratch.fd = ::mkostemp(scratchPath.data(), O_CLOEXEC);
-    if (scratch.fd < 0)
-        fail(target, osReason(errno));
-    scratch.path = scratchPath;
-
-    if (const int error = d->copyContent(scratch.fd); error != 0)
-        fail(target, osReason(error));
-
-    // Owner before mode (chown clears set-id bits), both after the content
-    // (writing clears them for non-root).
-    mode_t mode = d->sourceStat.st_mode & 0777 & ~d->umask;
-    if (exists) {
-        mode = old.st_mode & 07777;
-        if (::geteuid() == 0 && ::fchown(scratch.fd, old.st_uid, old.st_gid) != 0) {
-            // Best effort: the file system may not keep owners.
-        }
-    }
-    // EPERM/EOPNOTSUPP: a file system without Unix modes; the content matters more.
-    if (::fchmod(scratch.fd, mode) != 0 && errno != EPERM && errno != EOPNOTSUPP)
-        fail(target, osReason(errno));
-
-    // Network file systems may report a failed write only at close.
-    if (scratch.close() != 0)
-        fail(target, osReason(errno));
-    if (::rename(scratch.path.constData(), finalPath.constData()) != 0)
-        fail(target, osReason(errno));
-    scratch.path.clear();
+    start(target);
+    const QList<Outcome> outcomes = commit();
+    if (!outcomes.value(0).failure.isEmpty())
+        throw Failure(outcomes[0].failure);
+    finish();
 }

@@ -144,10 +144,13 @@ private slots:
                            .list = "caf\xc3\xa9.doc\n",
                            .out = "Done. 1 copied, 0 failed.\n",
                            .written = {"café.doc"}});
+        // Refused as the real run would refuse it, and counted so.
         row("dry run", {.arguments = {"--dry-run", "source.doc", "list.txt"},
                         .list = "b.doc\n\n a.doc\nsub/c.doc\n",
-                        .out = "b.doc\na.doc\nsub/c.doc\n",
-                        .err = "Dry run: 3 targets, nothing written.\n"});
+                        .exitCode = 1,
+                        .out = "b.doc\na.doc\n",
+                        .err = "Cannot copy to \"sub/c.doc\": No such file or directory\n"
+                               "Dry run: 2 targets, nothing written.\n"});
     }
     void runsReportOnTheirStreams()
     {
