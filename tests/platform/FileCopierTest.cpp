@@ -8,10 +8,12 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace fixtures;
@@ -156,6 +158,140 @@ private slots:
         QCOMPARE(readFile(real), QByteArray("new"));
         QCOMPARE(modeOf(real), mode_t(0640));
         QVERIFY(scratchFiles(dir.path()).isEmpty() && scratchFiles(dir.at("real")).isEmpty());
+    }
+
+    // Replacing never changes what the target is: where a rename would, the
+    // file is written in place.
+    void replacingKeepsWhatTheTargetIs_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("a second hard link sees the new content") << 0;
+        QTest::newRow("writable file in a folder we cannot write") << 1;
+        QTest::newRow("another user's writable file keeps its owner") << 2;
+        QTest::newRow("extended attributes and ACL are kept") << 3;
+        QTest::newRow("path of 4,073 characters") << 4;
+    }
+    void replacingKeepsWhatTheTargetIs()
+    {
+        QFETCH(int, kind);
+        TempFolder dir;
+        QCOMPARE(::chmod(path8(dir.path()).constData(), 0777), 0);
+        const QString source = dir.write("src", "new content", 0644);
+        QString target = dir.write("t", "the old content", 0666);
+        if (kind == 0)
+            QVERIFY(::link(path8(target), path8(dir.at("hard"))) == 0);
+        if (kind == 1) {
+            target = dir.write(dir.mkdir("closed") + "/t", "old", 0666);
+            QCOMPARE(::chmod(path8(dir.at("closed")).constData(), 0555), 0);
+        }
+        if ((kind == 1 || kind == 2) && ::geteuid() != 0)
+            QSKIP("needs root: a file of another user to write as nobody");
+        // An ACL granting nobody read access, in the kernel's xattr layout.
+        const QByteArray acl = QByteArray::fromHex("02000000"
+                                                   "01000600ffffffff"
+                                                   "02000400feff0000"
+                                                   "04000400ffffffff"
+                                                   "10000400ffffffff"
+                                                   "20000400ffffffff");
+        if (kind == 3 && (::setxattr(path8(target), "user.kelvarro", "kept", 4, 0) != 0 ||
+                          ::setxattr(path8(target), "system.posix_acl_access", acl.constData(),
+                                     size_t(acl.size()), 0) != 0))
+            QSKIP("this file system keeps no extended attributes or ACLs");
+        if (kind == 4) {
+            QString folder = dir.path();
+            while (folder.size() < 4073 - 2 - 250)
+                folder = dir.mkdir(folder + '/' + QString(250 - 1, 'd'));
+            folder = dir.mkdir(folder + '/' + QString(4073 - 2 - folder.size() - 1, 'd'));
+            target = dir.write(folder + "/t", "old");
+            QCOMPARE(target.size(), 4073);
+        }
+        struct stat before {};
+        QCOMPARE(::lstat(path8(target), &before), 0);
+
+        const auto copy = [&] {
+            FileCopier(source).copyTo(target);
+            return readFile(target) == "new content";
+        };
+        if (kind == 1 || kind == 2)
+            QCOMPARE(runInChild([&] { return dropRoot() && copy() ? 0 : 1; }), 0);
+        else
+            QVERIFY(copy());
+        struct stat after {};
+        QCOMPARE(::lstat(path8(target), &after), 0);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_nlink, before.st_nlink);
+        if (kind == 0)
+            QCOMPARE(dir.read("hard"), QByteArray("new content"));
+        if (kind == 3) {
+            char value[8] = {};
+            QCOMPARE(::getxattr(path8(target), "user.kelvarro", value, sizeof value), 4);
+            QCOMPARE(QByteArray(value), QByteArray("kept"));
+            QByteArray kept(acl.size(), '\0');
+            QCOMPARE(::getxattr(path8(target), "system.posix_acl_access", kept.data(),
+                                size_t(kept.size())),
+                     ssize_t(acl.size()));
+            QCOMPARE(kept, acl);
+        }
+        QVERIFY(scratchFiles(QFileInfo(target).path()).isEmpty());
+    }
+
+    // Each copy takes the source as it is at that moment: saved anew by a
+    // rename, it is copied in its new content and still known as the source;
+    // gone, it fails the copies after it.
+    void sourceIsTakenAsItIsAtEachCopy()
+    {
+        TempFolder dir;
+        const QString source = dir.write("src", "first");
+        FileCopier copier(source);
+        copier.copyTo(dir.at("a"));
+        QVERIFY(::rename(path8(dir.write("src.new", "second")), path8(source)) == 0);
+        copier.copyTo(dir.at("b"));
+        QCOMPARE(dir.read("b"), QByteArray("second"));
+        QVERIFY(names(failureOf(copier, source), source, "it is the file being copied"));
+        QCOMPARE(dir.read("src"), QByteArray("second"));
+        QVERIFY(QFile::remove(source));
+        QVERIFY(names(failureOf(copier, dir.at("c")), dir.at("c") + "\": cannot read \"" + source,
+                      "No such file"));
+        QCOMPARE(dir.read("a"), QByteArray("first"));
+    }
+
+    // All a source holds, as it really is: to its end of file whatever size
+    // it reports, and with its holes, also over an existing target.
+    void copiesWhatTheSourceReallyHolds_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("/proc file of size 0") << "/proc/version" << false;
+        QTest::newRow("sparse file") << "sparse" << false;
+        QTest::newRow("sparse file over a longer target written in place") << "sparse" << true;
+    }
+    void copiesWhatTheSourceReallyHolds()
+    {
+        QFETCH(QString, source);
+        QFETCH(bool, inPlace);
+        TempFolder dir;
+        if (source == "sparse") {
+            source = dir.write("sparse", {});
+            const int fd = ::open(path8(source), O_WRONLY);
+            QVERIFY(::pwrite(fd, "data", 4, 32 << 20) == 4 && ::ftruncate(fd, 64 << 20) == 0);
+            ::close(fd);
+        }
+        const QString target = dir.at("t");
+        if (inPlace) {
+            dir.write("t", testdata::randomBytes(80 << 20, 3));
+            QVERIFY(::link(path8(target), path8(dir.at("t2"))) == 0);
+        }
+        FileCopier(source).copyTo(target);
+        const QByteArray expected = readFile(source);
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(readFile(target), expected);
+        struct stat from {
+        }, to{};
+        QVERIFY(::stat(path8(source), &from) == 0 && ::stat(path8(target), &to) == 0);
+        if (source.endsWith("sparse"))
+            QVERIFY2(to.st_blocks <= from.st_blocks, qPrintable(QString::number(to.st_blocks)));
     }
 
     void newTargetTakesSourceModeLessUmask()
