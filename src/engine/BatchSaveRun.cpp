@@ -2,12 +2,15 @@
 
 #include "engine/Failure.h"
 #include "engine/FileServices.h"
+#include "engine/ListNameReader.h"
+#include "engine/ShownText.h"
 #include "platform/FileCopier.h"
 #include "platform/OrdinaryFiles.h"
+#include "platform/RegularFiles.h"
 
-#include <QFileInfo>
 #include <exception>
 #include <functional>
+#include <new>
 #include <optional>
 
 namespace {
@@ -22,28 +25,38 @@ QString trimSpaces(QStringView text)
     return text.sliced(begin, end - begin).toString();
 }
 
-// A list of length 0 holds no names (the file services call it "empty file",
-// which must not become a target).
-QString readList(const QString &listPath)
-{
-    if (FileExists(listPath) && QFileInfo(listPath).size() == 0)
-        return QString();
-    return ReadWholeFile(listPath);
-}
-
 // Runs one step of the run; a failure is told to the host and gives false.
+// Running out of memory is a failure like any other, said in plain words.
 template <class Body>
-bool guarded(BatchSaveHost &host, BatchSaveStep step, const QString &target, Body &&body)
+bool guarded(BatchSaveHost &host, BatchSaveStep step, const QString &target,
+             const QString &outOfMemory, Body &&body)
 {
     try {
         body();
         return true;
     } catch (const Failure &failure) {
         host.failed(step, target, failure.description());
+    } catch (const std::bad_alloc &) {
+        host.failed(step, target, outOfMemory);
     } catch (const std::exception &error) {
         host.failed(step, target, QString::fromLocal8Bit(error.what()));
     }
     return false;
+}
+
+QString cannotRead(const QString &listPath, const QString &reason)
+{
+    return QStringLiteral("Cannot read \"%1\": %2").arg(listPath, reason);
+}
+
+QString cannotCopy(const QString &target, const QString &reason)
+{
+    return QStringLiteral("Cannot copy to \"%1\": %2").arg(target, reason);
+}
+
+QString outOfMemory()
+{
+    return QStringLiteral("out of memory");
 }
 
 } // namespace
@@ -84,17 +97,22 @@ BatchSaveSummary RunBatchSave(const QString &sourcePath, const QString &listPath
                               BatchSaveHost &host, const BatchSaveOptions &options)
 {
     BatchSaveSummary summary;
+    const QString listOutOfMemory = cannotRead(listPath, outOfMemory());
     // A check that cannot be made counts as failed: nothing is written.
     const auto fails = [&](BatchSaveStep step, auto &&condition) {
         bool result = true;
-        guarded(host, step, {}, [&] { result = condition(); });
+        guarded(host, step, {}, outOfMemory(), [&] { result = condition(); });
         return result;
+    };
+    // Typed paths are taken as they stand; the window's come from its lookup.
+    const auto found = [&](const QString &path) {
+        return options.literalPaths ? RegularFileAt(path) : OrdinaryFileFound(path);
     };
     const std::pair<BatchSaveStep, std::function<bool()>> checks[] = {
         {BatchSaveStep::CheckSource, [&] { return trimSpaces(sourcePath).isEmpty(); }},
         {BatchSaveStep::CheckList, [&] { return trimSpaces(listPath).isEmpty(); }},
-        {BatchSaveStep::FindSource, [&] { return !OrdinaryFileFound(sourcePath); }},
-        {BatchSaveStep::FindList, [&] { return !OrdinaryFileFound(listPath); }},
+        {BatchSaveStep::FindSource, [&] { return !found(sourcePath); }},
+        {BatchSaveStep::FindList, [&] { return !found(listPath); }},
     };
     const BatchSaveCheck messages[] = {BatchSaveCheck::NoSource, BatchSaveCheck::NoList,
                                        BatchSaveCheck::SourceNotFound,
@@ -105,31 +123,76 @@ BatchSaveSummary RunBatchSave(const QString &sourcePath, const QString &listPath
             return summary;
         }
     }
+
+    // Read once, whole, before the first copy; every decision below rests on
+    // these bytes, not on what the file looked like at the checks.
+    QByteArray list;
+    std::optional<QString> listFailure;
+    const auto readList = [&] {
+        try {
+            list = ReadRegularFile(listPath);
+        } catch (const std::bad_alloc &) {
+            listFailure = listOutOfMemory;
+        }
+    };
+    if (options.literalPaths) {
+        // A typed path that cannot be read is unusable: said before anything is written.
+        if (const QString problem = ReadingProblem(sourcePath); !problem.isEmpty()) {
+            host.cannotUse(BatchSaveCheck::SourceNotFound, cannotRead(sourcePath, problem));
+            return summary;
+        }
+        try {
+            readList();
+        } catch (const Failure &failure) {
+            host.cannotUse(BatchSaveCheck::ListNotFound, failure.description());
+            return summary;
+        }
+    }
     summary.checksPassed = true;
     host.started();
-
-    QString listText;
-    // An unreadable list is a failure too, not a run that found no names.
-    if (!guarded(host, BatchSaveStep::ReadList, {}, [&] { listText = readList(listPath); }))
+    // An unreadable list is a failure too, not a run that found no names. A
+    // pattern that passed the lookup names no file of its own: no names.
+    if (!options.literalPaths && FileExists(listPath) &&
+        !guarded(host, BatchSaveStep::ReadList, {}, listOutOfMemory, readList))
         ++summary.failed;
-    QStringList names;
-    guarded(host, BatchSaveStep::SplitList, {}, [&] { names = ListNames(std::move(listText)); });
+    if (listFailure) {
+        host.failed(BatchSaveStep::ReadList, {}, *listFailure);
+        ++summary.failed;
+    }
 
+    qsizetype total = 0;
+    if (!guarded(host, BatchSaveStep::SplitList, {}, listOutOfMemory,
+                 [&] { total = ListNameReader(list).count(); })) {
+        ++summary.failed;
+        total = 0;
+    }
+    ListNameReader names(list);
     std::optional<FileCopier> copier;
-    const qsizetype total = names.size();
+    ListName name;
     for (qsizetype i = 0; i < total; ++i) {
         host.progress(i, total);
-        const QString &name = names[i];
-        const bool ok = guarded(host, BatchSaveStep::Copy, name, [&] {
-            if (options.dryRun)
-                return;
-            if (!copier) // opened at the first name, once per run
-                copier.emplace(sourcePath);
-            copier->copyTo(name);
-        });
+        // The names are decoded as they are reached, so this can fail too;
+        // with the rest of the list unknown, the run ends here.
+        if (!guarded(host, BatchSaveStep::SplitList, {}, listOutOfMemory,
+                     [&] { names.next(name); })) {
+            ++summary.failed;
+            break;
+        }
+        const bool ok = guarded(
+            host, BatchSaveStep::Copy, name.text, cannotCopy(name.text, outOfMemory()), [&] {
+                if (name.tooLong)
+                    throw Failure(
+                        cannotCopy(ShownName(name.text, true),
+                                   QStringLiteral("the name is longer than any path can be")));
+                if (options.dryRun)
+                    return;
+                if (!copier) // opened at the first name, once per run
+                    copier.emplace(sourcePath);
+                copier->copyTo(name.text);
+            });
         if (ok) {
             ++summary.copied;
-            host.copied(name);
+            host.copied(name.text);
         } else {
             ++summary.failed;
         }
