@@ -20,8 +20,10 @@ const char kUsage[] = "usage: kelvarro-batch [--dry-run] [--quiet] [--] SOURCE L
 
 const char kHelp[] = "Copies SOURCE once to every name listed in LIST, one name per line.\n"
                      "\n"
-                     "LIST is ANSI (the system's encoding) or UTF-16 text. Carriage returns are\n"
-                     "dropped, spaces around a name are trimmed and blank lines are skipped.\n"
+                     "SOURCE and LIST are taken exactly as given: readable regular files by\n"
+                     "those names (no wildcards). LIST is ANSI (the system's encoding) or UTF-16\n"
+                     "text. Carriage returns are dropped, spaces around a name are trimmed and\n"
+                     "blank lines are skipped.\n"
                      "A bare name is written in the current folder; an existing file is replaced.\n"
                      "A failing copy is reported and the run goes on with the next name.\n"
                      "\n"
@@ -31,8 +33,8 @@ const char kHelp[] = "Copies SOURCE once to every name listed in LIST, one name 
                      "  --help     show this text\n"
                      "  --version  show the version\n"
                      "\n"
-                     "Exit status: 0 all copied, 1 some copies failed, 2 SOURCE or LIST not\n"
-                     "usable (nothing changed), 64 bad usage.\n";
+                     "Exit status: 0 all copied, 1 some copies failed or memory ran out,\n"
+                     "2 SOURCE or LIST not usable (nothing changed), 64 bad usage.\n";
 
 // Control characters as octal escapes (ESC as \033), as coreutils shows
 // names: a name must not move the cursor or erase lines on a terminal.
