@@ -25,28 +25,9 @@ QString trimSpaces(QStringView text)
     return text.sliced(begin, end - begin).toString();
 }
 
-// Runs one step of the run; a failure is told to the host and gives false.
-// Running out of memory is a failure like any other, said in plain words.
-template <class Body>
-bool guarded(BatchSaveHost &host, BatchSaveStep step, const QString &target,
-             const QString &outOfMemory, Body &&body)
+QString cannotRead(const QString &path, const QString &reason)
 {
-    try {
-        body();
-        return true;
-    } catch (const Failure &failure) {
-        host.failed(step, target, failure.description());
-    } catch (const std::bad_alloc &) {
-        host.failed(step, target, outOfMemory);
-    } catch (const std::exception &error) {
-        host.failed(step, target, QString::fromLocal8Bit(error.what()));
-    }
-    return false;
-}
-
-QString cannotRead(const QString &listPath, const QString &reason)
-{
-    return QStringLiteral("Cannot read \"%1\": %2").arg(listPath, reason);
+    return QStringLiteral("Cannot read \"%1\": %2").arg(path, reason);
 }
 
 QString cannotCopy(const QString &target, const QString &reason)
@@ -97,11 +78,29 @@ BatchSaveSummary RunBatchSave(const QString &sourcePath, const QString &listPath
                               BatchSaveHost &host, const BatchSaveOptions &options)
 {
     BatchSaveSummary summary;
-    const QString listOutOfMemory = cannotRead(listPath, outOfMemory());
+    // Runs one step of the run; a failure is told to the host and gives
+    // false. Running out of memory is a failure like any other, said plainly.
+    const auto guarded = [&](BatchSaveStep step, const QString &target, auto &&body) {
+        try {
+            body();
+            return true;
+        } catch (const Failure &failure) {
+            host.failed(step, target, failure.description());
+        } catch (const std::bad_alloc &) {
+            host.failed(step, target,
+                        step == BatchSaveStep::Copy ? cannotCopy(target, outOfMemory())
+                        : step == BatchSaveStep::ReadList || step == BatchSaveStep::SplitList
+                            ? cannotRead(listPath, outOfMemory())
+                            : outOfMemory());
+        } catch (const std::exception &error) {
+            host.failed(step, target, QString::fromLocal8Bit(error.what()));
+        }
+        return false;
+    };
     // A check that cannot be made counts as failed: nothing is written.
     const auto fails = [&](BatchSaveStep step, auto &&condition) {
         bool result = true;
-        guarded(host, step, {}, outOfMemory(), [&] { result = condition(); });
+        guarded(step, {}, [&] { result = condition(); });
         return result;
     };
     // Typed paths are taken as they stand; the window's come from its lookup.
@@ -132,7 +131,7 @@ BatchSaveSummary RunBatchSave(const QString &sourcePath, const QString &listPath
         try {
             list = ReadRegularFile(listPath);
         } catch (const std::bad_alloc &) {
-            listFailure = listOutOfMemory;
+            listFailure = cannotRead(listPath, outOfMemory());
         }
     };
     if (options.literalPaths) {
@@ -153,7 +152,7 @@ BatchSaveSummary RunBatchSave(const QString &sourcePath, const QString &listPath
     // An unreadable list is a failure too, not a run that found no names. A
     // pattern that passed the lookup names no file of its own: no names.
     if (!options.literalPaths && FileExists(listPath) &&
-        !guarded(host, BatchSaveStep::ReadList, {}, listOutOfMemory, readList))
+        !guarded(BatchSaveStep::ReadList, {}, readList))
         ++summary.failed;
     if (listFailure) {
         host.failed(BatchSaveStep::ReadList, {}, *listFailure);
@@ -161,8 +160,7 @@ BatchSaveSummary RunBatchSave(const QString &sourcePath, const QString &listPath
     }
 
     qsizetype total = 0;
-    if (!guarded(host, BatchSaveStep::SplitList, {}, listOutOfMemory,
-                 [&] { total = ListNameReader(list).count(); })) {
+    if (!guarded(BatchSaveStep::SplitList, {}, [&] { total = ListNameReader(list).count(); })) {
         ++summary.failed;
         total = 0;
     }
@@ -173,23 +171,24 @@ BatchSaveSummary RunBatchSave(const QString &sourcePath, const QString &listPath
         host.progress(i, total);
         // The names are decoded as they are reached, so this can fail too;
         // with the rest of the list unknown, the run ends here.
-        if (!guarded(host, BatchSaveStep::SplitList, {}, listOutOfMemory,
-                     [&] { names.next(name); })) {
+        bool more = false;
+        if (!guarded(BatchSaveStep::SplitList, {}, [&] { more = names.next(name); })) {
             ++summary.failed;
             break;
         }
-        const bool ok = guarded(
-            host, BatchSaveStep::Copy, name.text, cannotCopy(name.text, outOfMemory()), [&] {
-                if (name.tooLong)
-                    throw Failure(
-                        cannotCopy(ShownName(name.text, true),
-                                   QStringLiteral("the name is longer than any path can be")));
-                if (options.dryRun)
-                    return;
-                if (!copier) // opened at the first name, once per run
-                    copier.emplace(sourcePath);
-                copier->copyTo(name.text);
-            });
+        if (!more)
+            break;
+        const bool ok = guarded(BatchSaveStep::Copy, name.text, [&] {
+            if (name.tooLong)
+                throw Failure(
+                    cannotCopy(ShownName(name.text, true),
+                               QStringLiteral("the name is longer than any path can be")));
+            if (options.dryRun)
+                return;
+            if (!copier) // opened at the first name, once per run
+                copier.emplace(sourcePath);
+            copier->copyTo(name.text);
+        });
         if (ok) {
             ++summary.copied;
             host.copied(name.text);
