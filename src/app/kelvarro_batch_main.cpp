@@ -11,5 +11,6 @@ int main(int argc, char **argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QFile::decodeName(argv[i]));
-    return RunBatchCommandLine(arguments, stdout, stderr, StandardErrorIsTerminal());
+    return RunBatchCommandLine(arguments, stdout, stderr,
+                               {StandardOutputIsTerminal(), StandardErrorIsTerminal()});
 }

@@ -1,9 +1,11 @@
 #include "cli/BatchCommandLine.h"
 
 #include "engine/BatchSaveRun.h"
+#include "engine/ShownText.h"
 #include "kelvarro_config.h"
 
 #include <QElapsedTimer>
+#include <new>
 
 namespace {
 
@@ -18,8 +20,10 @@ const char kUsage[] = "usage: kelvarro-batch [--dry-run] [--quiet] [--] SOURCE L
 
 const char kHelp[] = "Copies SOURCE once to every name listed in LIST, one name per line.\n"
                      "\n"
-                     "LIST is ANSI (the system's encoding) or UTF-16 text. Carriage returns are\n"
-                     "dropped, spaces around a name are trimmed and blank lines are skipped.\n"
+                     "SOURCE and LIST are taken exactly as given: readable regular files by\n"
+                     "those names (no wildcards). LIST is ANSI (the system's encoding) or UTF-16\n"
+                     "text. Carriage returns are dropped, spaces around a name are trimmed and\n"
+                     "blank lines are skipped.\n"
                      "A bare name is written in the current folder; an existing file is replaced.\n"
                      "A failing copy is reported and the run goes on with the next name.\n"
                      "\n"
@@ -29,8 +33,23 @@ const char kHelp[] = "Copies SOURCE once to every name listed in LIST, one name 
                      "  --help     show this text\n"
                      "  --version  show the version\n"
                      "\n"
-                     "Exit status: 0 all copied, 1 some copies failed, 2 SOURCE or LIST not\n"
-                     "usable (nothing changed), 64 bad usage.\n";
+                     "Exit status: 0 all copied, 1 some copies failed or memory ran out,\n"
+                     "2 SOURCE or LIST not usable (nothing changed), 64 bad usage.\n";
+
+// Control characters as octal escapes (ESC as \033), as coreutils shows
+// names: a name must not move the cursor or erase lines on a terminal.
+QString escaped(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            out += QStringLiteral("\\%1").arg(c.unicode(), 3, 8, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
 
 void writeLine(std::FILE *stream, const QString &text)
 {
@@ -41,8 +60,10 @@ void writeLine(std::FILE *stream, const QString &text)
 
 class CommandLineHost : public BatchSaveHost {
 public:
-    CommandLineHost(std::FILE *out, std::FILE *err, bool showProgress, bool dryRun)
-        : m_out(out), m_err(err), m_showProgress(showProgress), m_dryRun(dryRun)
+    CommandLineHost(std::FILE *out, std::FILE *err, Terminals terminals, bool showProgress,
+                    bool dryRun)
+        : m_out(out), m_err(err), m_terminals(terminals), m_showProgress(showProgress),
+          m_dryRun(dryRun)
     {
         m_clock.start();
     }
@@ -51,18 +72,24 @@ public:
     {
         writeLine(m_err, BatchSaveCheckMessage(check));
     }
+    void cannotUse(BatchSaveCheck, const QString &description) override
+    {
+        writeLine(m_err, escaped(description));
+    }
     void finished() override { clearProgress(); }
 
-    void failed(BatchSaveStep, const QString &, const QString &description) override
+    void failed(BatchSaveStep, const QString &target, const QString &description) override
     {
         clearProgress();
-        writeLine(m_err, description);
+        writeLine(m_err, escaped(ShownDescription(description, target)));
     }
 
+    // Standard output holds the names whole, for scripts; only a terminal
+    // gets them escaped.
     void copied(const QString &target) override
     {
         if (m_dryRun)
-            writeLine(m_out, target);
+            writeLine(m_out, m_terminals.out ? escaped(target) : target);
     }
 
     void progress(qsizetype done, qsizetype total) override
@@ -89,6 +116,7 @@ private:
 
     std::FILE *m_out;
     std::FILE *m_err;
+    Terminals m_terminals;
     bool m_showProgress;
     bool m_dryRun;
     bool m_drawn = false;
@@ -96,10 +124,8 @@ private:
     qint64 m_lastDraw = -1000;
 };
 
-} // namespace
-
-int RunBatchCommandLine(const QStringList &arguments, std::FILE *out, std::FILE *err,
-                        bool errIsTerminal)
+int runCommandLine(const QStringList &arguments, std::FILE *out, std::FILE *err,
+                   Terminals terminals)
 {
     bool dryRun = false, quiet = false, optionsEnded = false;
     QStringList paths;
@@ -120,7 +146,9 @@ int RunBatchCommandLine(const QStringList &arguments, std::FILE *out, std::FILE 
                 std::fputs("kelvarro-batch " KELVARRO_VERSION "\n", out);
                 return kExitOk;
             } else {
-                writeLine(err, QStringLiteral("kelvarro-batch: unknown option %1").arg(argument));
+                writeLine(
+                    err,
+                    escaped(QStringLiteral("kelvarro-batch: unknown option %1").arg(argument)));
                 std::fputs(kUsage, err);
                 return kExitUsage;
             }
@@ -133,9 +161,10 @@ int RunBatchCommandLine(const QStringList &arguments, std::FILE *out, std::FILE 
         return kExitUsage;
     }
 
-    CommandLineHost host(out, err, errIsTerminal && !quiet, dryRun);
+    CommandLineHost host(out, err, terminals, terminals.err && !quiet, dryRun);
     BatchSaveOptions options;
     options.dryRun = dryRun;
+    options.literalPaths = true; // a typed path means that file
     const BatchSaveSummary summary = RunBatchSave(paths[0], paths[1], host, options);
     if (!summary.checksPassed)
         return kExitCheckFailed;
@@ -153,4 +182,18 @@ int RunBatchCommandLine(const QStringList &arguments, std::FILE *out, std::FILE 
         return kExitCopyFailed;
     }
     return summary.failed == 0 ? kExitOk : kExitCopyFailed;
+}
+
+} // namespace
+
+int RunBatchCommandLine(const QStringList &arguments, std::FILE *out, std::FILE *err,
+                        Terminals terminals)
+{
+    try {
+        return runCommandLine(arguments, out, err, terminals);
+    } catch (const std::bad_alloc &) {
+        // Even reporting can run out; this line needs no memory of its own.
+        std::fputs("kelvarro-batch: out of memory\n", err);
+        return kExitCopyFailed;
+    }
 }

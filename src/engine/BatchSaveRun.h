@@ -33,10 +33,20 @@ public:
     virtual ~BatchSaveHost() = default;
     // A check failed; nothing was written and the run ends.
     virtual void checkFailed(BatchSaveCheck check) = 0;
+    // A literal path names a file that cannot be read (literalPaths only):
+    // `check` is that path's not-found check, `description` says why.
+    // Nothing was written and the run ends.
+    virtual void cannotUse(BatchSaveCheck check, const QString &description)
+    {
+        Q_UNUSED(description);
+        checkFailed(check);
+    }
     // The checks passed; the list is read next.
     virtual void started() {}
     // A step failed and the run goes on. `target` is the name being copied
-    // (Copy only); the description names the file it is about.
+    // (Copy only); the description names the file it is about, the target
+    // whole (ShownDescription shortens it for showing). Running out of memory
+    // says "out of memory".
     virtual void failed(BatchSaveStep step, const QString &target, const QString &description) = 0;
     // Called after each target is written (or, in a dry run, would be).
     virtual void copied(const QString &target) { Q_UNUSED(target); }
@@ -52,17 +62,21 @@ public:
 
 struct BatchSaveOptions {
     bool dryRun = false; // name the targets, write nothing
+    // The paths were typed: each must be a readable regular file by exactly
+    // that name (no wildcards, a leading dot allowed), or the run ends before
+    // it writes anything. Without it, paths pass the ordinary-file lookup.
+    bool literalPaths = false;
 };
 
 struct BatchSaveSummary {
     bool checksPassed = false;
     qsizetype copied = 0;
-    qsizetype failed = 0; // failed copies, and a list that could not be read
+    qsizetype failed = 0; // failed copies, and a list that could not be read or cut
 };
 
-// The batch save behind "Start Saving": checks the two paths (used exactly
-// as given), reads the list and copies the source to every non-blank name in
-// it, reporting each failing copy and going on.
+// The batch save behind "Start Saving": checks the two paths, reads the list
+// once, whole, and copies the source to every non-blank name in it (see
+// ListNameReader), reporting each failing copy and going on.
 BatchSaveSummary RunBatchSave(const QString &sourcePath, const QString &listPath,
                               BatchSaveHost &host, const BatchSaveOptions &options = {});
 

@@ -8,3 +8,6 @@ void PrepareProcessForCopying();
 
 // True when standard error is a terminal (a progress display makes sense).
 bool StandardErrorIsTerminal();
+
+// True when standard output is a terminal (names shown there are escaped).
+bool StandardOutputIsTerminal();

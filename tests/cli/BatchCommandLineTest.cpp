@@ -151,6 +151,20 @@ private slots:
                         .out = "b.doc\na.doc\n",
                         .err = "Cannot copy to \"sub/c.doc\": No such file or directory\n"
                                "Dry run: 2 targets, nothing written.\n"});
+        row("control characters escaped on stderr",
+            {.list = "gone\x1b[2K\x1b[1A/x.doc\n",
+             .exitCode = 1,
+             .out = "Done. 0 copied, 1 failed.\n",
+             .err = "Cannot copy to \"gone\\033[2K\\033[1A/x.doc\": No such file or directory\n"});
+        row("dry-run names whole when not on a terminal",
+            {.arguments = {"--dry-run", "source.doc", "list.txt"},
+             .list = "a\x1b.doc\n",
+             .out = "a\x1b.doc\n",
+             .err = "Dry run: 1 targets, nothing written.\n"});
+        // /proc files claim a size of 0; the list is read to its end.
+        row("list under /proc", {.arguments = {"--dry-run", "source.doc", "/proc/self/comm"},
+                                 .out = "kelvarro-batch\n",
+                                 .err = "Dry run: 1 targets, nothing written.\n"});
     }
     void runsReportOnTheirStreams()
     {
@@ -167,13 +181,50 @@ private slots:
         QCOMPARE(entries(), all);
     }
 
-    void unreadableListIsAFailureNotAnEmptyRun()
+    // On the command line a path means that file: no wildcards, and a
+    // leading dot is part of the name.
+    void typedPathsAreTakenLiterally_data()
     {
-        m_dir.write("list.txt", "target.doc\n", 0);
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("err");
+        QTest::newRow("list as a pattern") << QStringList{"source.doc", "l*.txt"} << 2
+                                           << QByteArray("Text file to use not found.\n");
+        QTest::newRow("source as a pattern") << QStringList{"sou?ce.doc", "list.txt"} << 2
+                                             << QByteArray("File to copy and rename not found.\n");
+        QTest::newRow("dot names") << QStringList{".src", "./.list"} << 0 << QByteArray();
+    }
+    void typedPathsAreTakenLiterally()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, err);
+        m_dir.write("list.txt", "target.doc\n");
+        m_dir.write(".list", "target.doc\n");
+        m_dir.write(".src", "source content");
+        const Result result = batch(arguments);
+        QCOMPARE(result.exitCode, exitCode);
+        QCOMPARE(result.err, err);
+        QCOMPARE(QFileInfo::exists(m_dir.at("target.doc")), exitCode == 0);
+    }
+
+    // A SOURCE or LIST that cannot be read is unusable: said before anything
+    // is written, with the reason.
+    void unreadableSourceOrListIsUnusable_data()
+    {
+        QTest::addColumn<QString>("unreadable");
+        QTest::newRow("list") << "list.txt";
+        QTest::newRow("source") << "source.doc";
+    }
+    void unreadableSourceOrListIsUnusable()
+    {
+        QFETCH(QString, unreadable);
+        m_dir.write("list.txt", "target.doc\n");
+        QCOMPARE(::chmod(path8(m_dir.at(unreadable)).constData(), 0), 0);
         QString program = m_program;
         QStringList arguments{"source.doc", "list.txt"};
         if (::geteuid() == 0) { // root reads anything: run as nobody
-            QCOMPARE(::chmod(path8(m_dir.path()).constData(), 0705), 0);
+            QCOMPARE(::chmod(path8(m_dir.path()).constData(), 0707), 0);
             arguments = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", m_program} +
                         arguments;
             program = QStandardPaths::findExecutable("setpriv");
@@ -181,10 +232,41 @@ private slots:
                 QSKIP("no setpriv(1) to drop root's rights");
         }
         const Result result = run(program, arguments);
+        QCOMPARE(result.exitCode, 2);
+        QCOMPARE(result.out, QByteArray());
+        QCOMPARE(result.err, "Cannot read \"" + unreadable.toUtf8() + "\": Permission denied\n");
+        QCOMPARE(entries(), QStringList({"list.txt", "source.doc"}));
+    }
+
+    // The copy uses the whole name; reports show its beginning.
+    void longNamesAreShownCut()
+    {
+        const QByteArray huge(1000000, 'a'), long1000(1000, 'b');
+        m_dir.write("list.txt", huge + "/x.doc\n" + long1000 + "/x.doc\n");
+        const Result result = batch({"source.doc", "list.txt"});
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.out, QByteArray("Done. 0 copied, 2 failed.\n"));
+        const QList<QByteArray> lines = result.err.split('\n');
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines[0].startsWith("Cannot copy to \"" + huge.left(200) + "\u2026\": ") &&
+                     lines[0].size() < 300,
+                 lines[0].left(300).constData());
+        QVERIFY2(lines[1].startsWith("Cannot copy to \"" + long1000.left(200) + "\u2026\": ") &&
+                     lines[1].size() < 300,
+                 lines[1].left(300).constData());
+    }
+
+    void runningOutOfMemoryIsAFailure()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer needs more address space than ulimit -v leaves");
+#endif
+        QFile list(m_dir.write("list.txt", "target.doc\n"));
+        QVERIFY(list.resize(qint64(1) << 30)); // sparse: costs no disk
+        const Result result = shell("ulimit -v 300000; exec \"$0\" source.doc list.txt");
         QCOMPARE(result.exitCode, 1);
         QCOMPARE(result.out, QByteArray("Done. 0 copied, 1 failed.\n"));
-        QVERIFY2(result.err.contains("list.txt") && result.err.contains("Permission denied"),
-                 result.err.constData());
+        QCOMPARE(result.err, QByteArray("Cannot read \"list.txt\": out of memory\n"));
         QCOMPARE(entries(), QStringList({"list.txt", "source.doc"}));
     }
 
@@ -229,6 +311,19 @@ private slots:
         QCOMPARE(quiet.exitCode, 0);
         QVERIFY(!quiet.out.contains("names"));
         QVERIFY(quiet.out.contains("Done. 2 copied, 0 failed."));
+    }
+
+    void dryRunNamesAreEscapedOnATerminal()
+    {
+        const QString script = QStandardPaths::findExecutable("script");
+        if (script.isEmpty())
+            QSKIP("no script(1) to give the program a terminal");
+        m_dir.write("list.txt", "a\x1b[2Kb.doc\n");
+        const QString command = QStringLiteral("'%1' --quiet --dry-run source.doc list.txt");
+        const Result shown = run(script, {"-qec", command.arg(m_program), "/dev/null"});
+        QCOMPARE(shown.exitCode, 0);
+        QVERIFY2(shown.out.startsWith("a\\033[2Kb.doc\r\n"), shown.out.constData());
+        QVERIFY(!shown.out.contains('\x1b'));
     }
 };
 

@@ -144,6 +144,9 @@ private slots:
         row("utf-8 mark dropped", "\xef\xbb\xbfmarked.doc\n", {"marked.doc"});
         row("utf-16 mark dropped", testdata::utf16le(u"a.doc\r\nb.doc"), {"a.doc", "b.doc"});
         row("utf-16 name", testdata::utf16le(u"doc\u00e9\u4e2d.txt"), {"doc\u00e9\u4e2d.txt"});
+        row("utf-16 big-endian mark dropped",
+            QByteArray("\xfe\xff\0a\0.\0d\0o\0c\0\r\0\n\0\xe9\0b", 20), {"a.doc", "\u00e9b"});
+        row("utf-16 big-endian odd last byte dropped", QByteArray("\xfe\xff\0x\0", 5), {"x"});
         row("a list saying empty file", "empty file", {"empty file"});
         row("length 0 makes nothing", "", {});
         row("only blank lines", "\r\n  \r\n", {});

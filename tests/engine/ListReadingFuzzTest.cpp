@@ -1,5 +1,6 @@
 #include "engine/BatchSaveRun.h"
 #include "engine/FileServices.h"
+#include "engine/ListNameReader.h"
 
 #include "support/FileFixtures.h"
 #include "support/TestData.h"
@@ -278,6 +279,35 @@ QByteArray randomListBytes(Rng &rng)
     return bytes;
 }
 
+// What the run's reader gives for `bytes`: the names, a cut one as its kept
+// beginning and a mark after it, and the count it announced beforehand.
+QStringList readerNames(const QByteArray &bytes, qsizetype &counted)
+{
+    counted = ListNameReader(bytes).count();
+    ListNameReader reader(bytes);
+    QStringList names;
+    for (ListName name; reader.next(name);)
+        names.append(name.tooLong ? name.text + QStringLiteral("<cut>") : name.text);
+    return names;
+}
+
+// `names` as the reader gives them: too long ones cut.
+QStringList asRead(QStringList names)
+{
+    for (QString &name : names)
+        if (name.size() > ListNameReader::LongestName)
+            name = name.left(ListNameReader::LongestName) + QStringLiteral("<cut>");
+    return names;
+}
+
+// Big-endian UTF-16 bytes as the little-endian ones that mean the same.
+QByteArray swappedPairs(QByteArray bytes)
+{
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+        std::swap(bytes[i], bytes[i + 1]);
+    return bytes;
+}
+
 QString withoutAny(QString text, QStringView drop)
 {
     text.removeIf([drop](QChar c) { return drop.contains(c); });
@@ -354,6 +384,17 @@ private slots:
                       .arg(got.size())
                       .arg(expected.size())
                       .arg(shown(list.text, 400)));
+            // The run reads the bytes with its own reader: the same names, a
+            // file of length 0 none.
+            qsizetype counted = 0;
+            const QStringList read = readerNames(bytes, counted);
+            const QStringList want = bytes.isEmpty() ? QStringList() : asRead(list.names);
+            CHECK(read == want && counted == want.size(),
+                  QStringLiteral("%1: the reader gives %2 names (counted %3), expected %4")
+                      .arg(where(i))
+                      .arg(read.size())
+                      .arg(counted)
+                      .arg(want.size()));
             names += got.size();
             units += text.size();
             longNames += std::count_if(got.cbegin(), got.cend(),
@@ -416,6 +457,31 @@ private slots:
             const QString kept = withoutAny(got.join(QString()), u" ");
             CHECK(kept == solid, QStringLiteral("%1: names hold %2, the text %3")
                                      .arg(where(i), shown(kept), shown(solid)));
+
+            // The run's reader cuts the same names, except that 254 255 marks
+            // big-endian text: read as its little-endian twin.
+            const bool bigEndian = bytes.startsWith("\xfe\xff");
+            QStringList want = asRead(got);
+            if (bigEndian) {
+                m_dir.write("list.txt", swappedPairs(bytes));
+                want = asRead(ListNames(ReadWholeFile(path)));
+            } else if (bytes.isEmpty()) {
+                want.clear(); // not the "empty file" stand-in
+            }
+            qsizetype counted = 0;
+            const QStringList read = readerNames(bytes, counted);
+            for (qsizetype n = 0; n < qMin(read.size(), want.size()); ++n)
+                CHECK(read[n] == want[n],
+                      QStringLiteral("%1: the reader's name %2 is %3, expected %4")
+                          .arg(where(i))
+                          .arg(n)
+                          .arg(shown(read[n]), shown(want[n])));
+            CHECK(read.size() == want.size() && counted == want.size(),
+                  QStringLiteral("%1: the reader gives %2 names (counted %3), expected %4")
+                      .arg(where(i))
+                      .arg(read.size())
+                      .arg(counted)
+                      .arg(want.size()));
             names += got.size();
         }
         qInfo("%lld names", static_cast<long long>(names));

@@ -1,5 +1,6 @@
 #include "ui/main/FormBatchSaveHost.h"
 
+#include "engine/ShownText.h"
 #include "ui/main/Form1.h"
 #include "ui/system/MessageBoxes.h"
 
@@ -44,9 +45,10 @@ void FormBatchSaveHost::started()
     m_trap.step(116, [&] { m_setMousePointer(Form1::Hourglass); });
 }
 
-void FormBatchSaveHost::failed(BatchSaveStep step, const QString &, const QString &description)
+void FormBatchSaveHost::failed(BatchSaveStep step, const QString &target,
+                               const QString &description)
 {
-    m_trap.fail(lineOf(step), description);
+    m_trap.fail(lineOf(step), ShownDescription(description, target));
 }
 
 void FormBatchSaveHost::finished()

@@ -7,7 +7,9 @@
 #include "ui/main/PathBox.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
+#include <sys/resource.h>
 
 class Form1InteractionTest : public QObject {
     Q_OBJECT
@@ -24,8 +26,23 @@ class Form1InteractionTest : public QObject {
         QVERIFY(QDir::setCurrent(folder.path()));
         w->get<PathBox>("Text1")->setText(folder.filePath(QStringLiteral("source.bin")));
         w->get<PathBox>("Text2")->setText(folder.filePath(QStringLiteral("names.txt")));
+        if (m_beforeSaving)
+            m_beforeSaving();
         w->click("PushButton3");
         QDir::setCurrent(previous);
+    }
+    std::function<void()> m_beforeSaving;
+
+    // Bytes of address space the process holds (VmSize).
+    static qint64 addressSpaceInUse()
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmSize:"))
+                return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+        return 0;
     }
 
 private slots:
@@ -158,6 +175,48 @@ private slots:
         QCOMPARE(w->form.MousePointer(), Form1::DefaultPointer);
         QCOMPARE(fixtures::readFile(folder.filePath(QStringLiteral("copy.txt"))),
                  QByteArray("text"));
+    }
+
+    // A hostile list gives a report a person can read: a huge name shown cut,
+    // running out of memory said in plain words.
+    void failureReportsStayReadable_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<qint64>("sparseSize"); // the list made this long with zeros
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("hidden");
+        const QByteArray name(1000, 'n');
+        QTest::newRow("long name")
+            << name + "/x" << qint64(0) << QString(200, u'n') + QChar(0x2026) << QString(201, u'n');
+        QTest::newRow("out of memory") << QByteArray("x") << (qint64(1) << 30)
+                                       << QStringLiteral(": out of memory\r\n") << "bad_alloc";
+    }
+    void failureReportsStayReadable()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(qint64, sparseSize);
+        QFETCH(QString, shown);
+        QFETCH(QString, hidden);
+        QTemporaryDir folder;
+        rlimit saved{};
+        QCOMPARE(::getrlimit(RLIMIT_AS, &saved), 0);
+        if (sparseSize > 0) {
+            // Room for the run, not for the list: only the reading runs out.
+            rlimit tight = saved;
+            tight.rlim_cur = rlim_t(addressSpaceInUse() + (256 << 20));
+            const QString names = folder.filePath(QStringLiteral("names.txt"));
+            m_beforeSaving = [=] {
+                QVERIFY(QFile::resize(names, sparseSize));
+                QCOMPARE(::setrlimit(RLIMIT_AS, &tight), 0);
+            };
+        }
+        startSaving(folder, "text", list);
+        ::setrlimit(RLIMIT_AS, &saved);
+        m_beforeSaving = nullptr;
+        QCOMPARE(w->seams.boxes.size(), 2);
+        const QString report = w->seams.boxes[0].prompt;
+        QVERIFY2(report.contains(shown) && !report.contains(hidden), qPrintable(report.left(500)));
+        QCOMPARE(w->seams.boxes[1], BoxCall({"Done.", BoxStyle::OkOnly, {}}));
     }
 
     void checkMessagesComeWithTheExclamationIcon_data()

@@ -1,0 +1,117 @@
+#include "engine/ListNameReader.h"
+
+namespace {
+
+// Bytes decoded at a time: small next to any list worth streaming, large
+// enough that the decoder's call costs nothing.
+constexpr qsizetype Piece = 64 * 1024;
+
+} // namespace
+
+ListNameReader::ListNameReader(const QByteArray &bytes)
+    : m_bytes(bytes),
+      // A UTF-8 mark is an ordinary character for the decoder; the reader
+      // drops it like any mark at the very start.
+      m_decoder(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom)
+{
+    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    if (!bytes.isEmpty() && (byte(0) == 0xFF || byte(0) == 0xFE))
+        m_encoding = bytes.size() >= 2 && byte(0) == 0xFE && byte(1) == 0xFF ? Encoding::Utf16BE
+                                                                             : Encoding::Utf16LE;
+}
+
+bool ListNameReader::decodeMore()
+{
+    const qsizetype left = m_bytes.size() - m_read;
+    if (m_encoding == Encoding::Narrow) {
+        if (left <= 0)
+            return false;
+        const qsizetype take = qMin(left, Piece);
+        // One decoder across pieces: a character cut by a piece's end is
+        // completed by the next, as if the text were decoded at once.
+        m_units = m_decoder(QByteArrayView(m_bytes).sliced(m_read, take));
+        m_read += take;
+    } else {
+        const qsizetype take = qMin(left, Piece) & ~qsizetype(1); // an odd last byte is dropped
+        if (take <= 0)
+            return false;
+        const bool big = m_encoding == Encoding::Utf16BE;
+        const auto *from = reinterpret_cast<const unsigned char *>(m_bytes.constData()) + m_read;
+        m_units.resize(take / 2);
+        QChar *to = m_units.data();
+        for (qsizetype i = 0; i < take / 2; ++i, from += 2)
+            to[i] = QChar(char16_t(big ? (from[0] << 8) | from[1] : from[0] | (from[1] << 8)));
+        m_read += take;
+    }
+    m_at = 0;
+    return true;
+}
+
+template <bool Keep> bool ListNameReader::advance(ListName *name)
+{
+    bool solid = false;          // the line holds more than spaces and CRs
+    qsizetype pendingSpaces = 0; // kept only if something solid follows
+    if constexpr (Keep) {
+        name->text.clear();
+        name->tooLong = false;
+    }
+    for (;;) {
+        if (m_at == m_units.size() && !decodeMore())
+            return solid; // the last line has no line feed
+        const char16_t *units = reinterpret_cast<const char16_t *>(m_units.constData());
+        const qsizetype end = m_units.size();
+        if (m_first && m_at < end) {
+            m_first = false;
+            if (units[m_at] == 0xFEFF)
+                ++m_at;
+        }
+        for (; m_at < end; ++m_at) {
+            const char16_t c = units[m_at];
+            if (c == u'\n') {
+                if (solid) {
+                    ++m_at;
+                    return true;
+                }
+                pendingSpaces = 0;
+                continue;
+            }
+            if (c == u'\r')
+                continue;
+            if (c == u' ') {
+                if (solid)
+                    ++pendingSpaces;
+                continue;
+            }
+            solid = true;
+            if constexpr (Keep) {
+                QString &text = name->text;
+                if (name->tooLong) {
+                    // Only the beginning is kept, to show.
+                } else if (text.size() + pendingSpaces + 1 > LongestName) {
+                    text.append(QString(qMin(pendingSpaces, LongestName - text.size()), u' '));
+                    if (text.size() < LongestName)
+                        text.append(QChar(c));
+                    name->tooLong = true;
+                } else {
+                    if (pendingSpaces > 0)
+                        text.append(QString(pendingSpaces, u' '));
+                    text.append(QChar(c));
+                }
+            }
+            pendingSpaces = 0;
+        }
+    }
+}
+
+bool ListNameReader::next(ListName &name)
+{
+    return advance<true>(&name);
+}
+
+qsizetype ListNameReader::count()
+{
+    qsizetype names = 0;
+    while (advance<false>(nullptr))
+        ++names;
+    return names;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Files taken by their literal name, as a user types a path: no wildcards,
+// and a leading dot is just part of the name.
+
+// True when `path` names a regular file (a symbolic link to one counts).
+bool RegularFileAt(const QString &path);
+
+// Why the regular file at `path` cannot be opened for reading, in the
+// system's words; empty when it can.
+QString ReadingProblem(const QString &path);
+
+// Every byte of the regular file at `path`, read to its end whatever size
+// the file claims (files under /proc claim 0). Throws Failure naming the file
+// when it cannot be opened or read or is not a regular file, std::bad_alloc
+// when it does not fit in memory.
+QByteArray ReadRegularFile(const QString &path);
