@@ -80,8 +80,15 @@ bool names(const QString &description, const QString &target, const QString &rea
 int runInChild(const std::function<int()> &body)
 {
     const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(body()); // an exception escaping aborts the child: a failure too
+    if (pid == 0) {
+        // Nothing may leave the child but its exit: an escaping exception
+        // would run the rest of the tests a second time in it.
+        try {
+            ::_exit(body());
+        } catch (...) {
+            ::_exit(3);
+        }
+    }
     int status = 0;
     return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# A power cut soon after kelvarro-batch said "Done.": every copy must be on
+# disk. Played on an ext4 image whose journal commits every second: 3 s
+# after the run, when the journal has long recorded the new names, the image
+# is copied as the disk holds it (data still only in memory is lost, as in a
+# power cut), its journal replayed, and every target checked.
+# Usage: crash_durability.sh KELVARRO-BATCH
+# Exit 77 (skipped, saying why) without root or loop devices.
+set -euo pipefail
+batch=$(realpath "$1")
+
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+[ "$(id -u)" = 0 ] || skip "needs root to mount a file-system image"
+for tool in mkfs.ext4 e2fsck losetup; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+
+work=$(mktemp -d)
+disk=$work/disk
+snapshot=$work/snapshot
+cleanup() {
+    cd /
+    umount "$disk/mnt" 2>/dev/null || true
+    umount "$snapshot.mnt" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir "$disk" "$disk/mnt" "$snapshot.mnt"
+truncate -s 64M "$disk/image"
+mkfs.ext4 -q -F "$disk/image"
+mount -o loop,commit=1 "$disk/image" "$disk/mnt" 2>"$work/mount.log" ||
+    skip "no loop device to mount an image on: $(cat "$work/mount.log")"
+
+cd "$disk/mnt"
+head -c 300000 /dev/urandom >"$work/source"
+printf 'old content\n' | tee old-1 old-2 old-3 >/dev/null
+sync
+printf '%s\n' new-1 new-2 new-3 new-4 new-5 old-1 old-2 old-3 >list
+"$batch" --quiet "$work/source" list >"$work/out"
+grep -qx 'Done. 8 copied, 0 failed.' "$work/out"
+cd /
+sleep 3 # the journal commits the names; unflushed data would still be in memory
+cp --sparse=always "$disk/image" "$snapshot"
+
+e2fsck -fy "$snapshot" >"$work/fsck.log" 2>&1 || [ $? -le 1 ]
+mount -o loop,ro "$snapshot" "$snapshot.mnt"
+status=0
+for name in new-1 new-2 new-3 new-4 new-5 old-1 old-2 old-3; do
+    if ! cmp -s "$work/source" "$snapshot.mnt/$name"; then
+        echo "FAIL: after the power cut $name holds $(stat -c %s "$snapshot.mnt/$name" 2>&1) bytes, not the copy"
+        status=1
+    fi
+done
+[ $status = 0 ] && echo "PASS: every copy was on disk when the run said Done."
+exit $status
