@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <map>
 #include <set>
@@ -108,18 +109,44 @@ struct Scratch {
         fd.reset();
     }
 
-    // Gives the content a name in its folder; false (errno set) when it cannot.
+    // Gives the content a name in its folder, never taking the name from a
+    // file that has it; false (errno set) when it cannot.
     bool linkAs(const QByteArray &target)
     {
-        const bool linked =
-            name.isEmpty() ? ::linkat(AT_FDCWD, procPath(fd.get()).constData(), folder,
-                                      target.constData(), AT_SYMLINK_FOLLOW) == 0
-                           : ::linkat(folder, name.constData(), folder, target.constData(), 0) == 0;
+        bool linked = name.isEmpty()
+                          ? ::linkat(AT_FDCWD, procPath(fd.get()).constData(), folder,
+                                     target.constData(), AT_SYMLINK_FOLLOW) == 0
+                          : ::linkat(folder, name.constData(), folder, target.constData(), 0) == 0;
+        if (!linked && !name.isEmpty() && (errno == EPERM || errno == EOPNOTSUPP))
+            linked = renameNoReplace(target);
         const int error = errno;
         if (!name.isEmpty())
             ::unlinkat(folder, std::exchange(name, {}).constData(), 0);
         errno = error;
         return linked;
+    }
+
+    // For a file system without hard links (FAT, exFAT): a rename that
+    // refuses to replace, or, where the system has none, one after looking.
+    bool renameNoReplace(const QByteArray &target)
+    {
+        if (::renameat2(folder, name.constData(), folder, target.constData(), RENAME_NOREPLACE) ==
+            0) {
+            name.clear();
+            return true;
+        }
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+        struct stat there {};
+        if (::fstatat(folder, target.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+            errno = EEXIST;
+            return false;
+        }
+        if (errno != ENOENT ||
+            ::renameat(folder, name.constData(), folder, target.constData()) != 0)
+            return false;
+        name.clear();
+        return true;
     }
 
     // Puts the content in place of `target`; false (errno set) when it cannot.
