@@ -24,7 +24,10 @@ namespace {
 
 // A group's limits: open files (three a copy at most) and data not yet on disk.
 constexpr std::size_t MaximumGroup = 256;
-constexpr qint64 MaximumGroupBytes = 64 << 20;
+constexpr qint64 MaximumGroupBytes = qint64(1) << 30;
+// From this size a copy's write-back is started as soon as it is written, so
+// the disk works while the next copy is made rather than all at the flush.
+constexpr off_t EarlyWriteBack = 8 << 20;
 
 // Why `name` cannot be handed to the OS unchanged; empty when it can. The OS
 // stops at a NUL, and text that does not survive encoding would name some
@@ -366,6 +369,8 @@ void FileCopier::start(const QString &target)
             copy.inPlace = std::move(out);
         }
     }
+    if (sourceStatus.st_size >= EarlyWriteBack)
+        ::sync_file_range(copy.syncFd(), 0, 0, SYNC_FILE_RANGE_WRITE);
     d->waitingBytes += sourceStatus.st_size;
     d->waiting.push_back(std::move(copy));
 }
