@@ -5,7 +5,6 @@
 #include "platform/FileCopier.h"
 #include "support/FileFixtures.h"
 
-#include <QDirIterator>
 #include <QTest>
 #include <csignal>
 #include <cstdio>
@@ -41,17 +40,9 @@ pid_t startSwapping(const QString &folder, const char *a, const char *b)
 // Every entry below `dir`: "path owner mode".
 QStringList owners(const QString &dir)
 {
-    QStringList entries;
-    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        struct stat st {};
-        ::lstat(path8(path).constData(), &st);
-        entries << QStringLiteral("%1 %2 %3").arg(path).arg(st.st_uid).arg(st.st_mode, 0, 8);
-    }
-    entries.sort();
-    return entries;
+    return describeTree(dir, [](const QString &path, const struct stat &st) {
+        return QStringLiteral("%1 %2 %3").arg(path).arg(st.st_uid).arg(st.st_mode, 0, 8);
+    });
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include "support/TestData.h"
 
 #include <QCryptographicHash>
-#include <QDirIterator>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -30,23 +29,15 @@ mode_t modeOf(const QString &path)
 // snapshots shows any file touched, replaced, created or left behind.
 QStringList snapshot(const QString &dir)
 {
-    QStringList entries;
-    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        struct stat st {};
-        ::lstat(path8(path).constData(), &st);
+    return describeTree(dir, [](const QString &path, const struct stat &st) {
         QString entry = QStringLiteral("%1 %2 %3").arg(path).arg(st.st_mode, 0, 8).arg(st.st_ino);
         if (S_ISREG(st.st_mode))
             entry +=
                 ' ' + QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha1).toHex();
         else if (S_ISLNK(st.st_mode))
             entry += " -> " + QFile::symLinkTarget(path);
-        entries << entry;
-    }
-    entries.sort();
-    return entries;
+        return entry;
+    });
 }
 
 QStringList scratchFiles(const QString &dir)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -30,6 +31,23 @@ inline QByteArray readFile(const QString &path)
 inline QByteArray path8(const QString &path)
 {
     return QFile::encodeName(path);
+}
+
+// Every entry below `dir`, links not followed, each described by `describe`
+// (given its path and lstat), sorted: two listings compare as two trees.
+template <class Describe> QStringList describeTree(const QString &dir, Describe describe)
+{
+    QStringList entries;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st {};
+        ::lstat(path8(path).constData(), &st);
+        entries << describe(path, st);
+    }
+    entries.sort();
+    return entries;
 }
 
 // Whether new folders can be made in `dir` (a read-only mount cannot, even for root).
