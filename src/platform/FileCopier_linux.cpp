@@ -25,9 +25,9 @@ namespace {
 // A group's limits: open files (three a copy at most) and data not yet on disk.
 constexpr std::size_t MaximumGroup = 256;
 constexpr qint64 MaximumGroupBytes = qint64(1) << 30;
-// From this size a copy's write-back is started as soon as it is written, so
-// the disk works while the next copy is made rather than all at the flush.
-constexpr off_t EarlyWriteBack = 8 << 20;
+// Folders whose new names are flushed one by one at the end; past this many,
+// their file systems are flushed whole instead.
+constexpr std::size_t MaximumFolders = 64;
 
 // Why `name` cannot be handed to the OS unchanged; empty when it can. The OS
 // stops at a NUL, and text that does not survive encoding would name some
@@ -226,13 +226,16 @@ struct FileCopier::Impl {
     std::size_t groupLimit = MaximumGroup;
     std::vector<Waiting> waiting;
     qint64 waitingBytes = 0;
-    std::map<dev_t, UniqueFd> written; // a file on each file system written to
+    // Where names were given since the last finish(): the folders, open for
+    // flushing, or where there were too many, a file on each file system.
+    std::map<std::pair<dev_t, ino_t>, UniqueFd> folders;
+    std::map<dev_t, UniqueFd> fileSystems;
 
     UniqueFd openSource(const QString &target, struct stat &status) const;
     WalkedPath walk(const QString &target) const;
     UniqueFd refuseExisting(const QString &target, const WalkedPath &place, int source,
                             const struct stat &sourceStatus) const;
-    void remember(dev_t device, int fd);
+    void remember(const Waiting &copy);
 };
 
 FileCopier::FileCopier(const QString &sourcePath) : d(std::make_unique<Impl>())
@@ -306,10 +309,22 @@ UniqueFd FileCopier::Impl::refuseExisting(const QString &target, const WalkedPat
     return out;
 }
 
-void FileCopier::Impl::remember(dev_t device, int fd)
+void FileCopier::Impl::remember(const Waiting &copy)
 {
-    if (!written.count(device))
-        written.emplace(device, UniqueFd(::fcntl(fd, F_DUPFD_CLOEXEC, 0)));
+    struct stat folder {};
+    ::fstat(copy.place.folder.get(), &folder);
+    const std::pair key{folder.st_dev, folder.st_ino};
+    if (folders.count(key) || fileSystems.count(folder.st_dev))
+        return;
+    if (folders.size() < MaximumFolders) {
+        UniqueFd open(::open(procPath(copy.place.folder.get()).constData(),
+                             O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (open.valid()) {
+            folders.emplace(key, std::move(open));
+            return;
+        }
+    }
+    fileSystems.emplace(folder.st_dev, UniqueFd(::fcntl(copy.syncFd(), F_DUPFD_CLOEXEC, 0)));
 }
 
 void FileCopier::check(const QString &target)
@@ -369,8 +384,8 @@ void FileCopier::start(const QString &target)
             copy.inPlace = std::move(out);
         }
     }
-    if (sourceStatus.st_size >= EarlyWriteBack)
-        ::sync_file_range(copy.syncFd(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    // Write-back starts now, so the disk works while the next copies are made.
+    ::sync_file_range(copy.syncFd(), 0, 0, SYNC_FILE_RANGE_WRITE);
     d->waitingBytes += sourceStatus.st_size;
     d->waiting.push_back(std::move(copy));
 }
@@ -382,28 +397,26 @@ bool FileCopier::shouldCommit() const
 
 QList<FileCopier::Outcome> FileCopier::commit()
 {
-    // The content first, once for each file system: a name given before its
-    // content is on disk could name an empty file after a crash.
-    std::map<dev_t, int> flushed; // file system, errno of its flush
-    for (const Waiting &copy : d->waiting) {
-        const dev_t device = copy.place.status.st_dev;
-        if (copy.kind != Waiting::InPlace && !flushed.count(device))
-            flushed[device] = ::syncfs(copy.syncFd()) == 0 ? 0 : errno;
-        d->remember(device, copy.syncFd());
-    }
+    // The content first: a name given before its content is on disk could
+    // name an empty file after a crash. Each file's own flush, not the file
+    // system's, so other programs' writes are not waited for; the journal
+    // commit the first one forces covers the rest of the group.
+    std::vector<int> flushErrors;
+    for (const Waiting &copy : d->waiting)
+        flushErrors.push_back(::fdatasync(copy.syncFd()) == 0 ? 0 : errno);
 
     QList<Outcome> outcomes;
     // A name listed twice in one group: the second copy replaces the first.
     std::set<std::pair<dev_t, ino_t>> linked;
-    for (Waiting &copy : d->waiting) {
+    for (std::size_t i = 0; i < d->waiting.size(); ++i) {
+        Waiting &copy = d->waiting[i];
         Outcome outcome{copy.target, {}};
         const auto failed = [&](const QString &reason) {
             outcome.failure = CopyFailureText(copy.target, reason);
         };
         const QByteArray &name = copy.place.name;
-        const int flushError = flushed[copy.place.status.st_dev];
-        if (copy.kind != Waiting::InPlace && flushError != 0) {
-            failed(SystemReason(flushError));
+        if (flushErrors[i] != 0) {
+            failed(SystemReason(flushErrors[i]));
         } else if (copy.kind == Waiting::New) {
             struct stat content {};
             ::fstat(copy.scratch.fd.get(), &content);
@@ -426,6 +439,8 @@ QList<FileCopier::Outcome> FileCopier::commit()
             else if (!copy.scratch.renameOver(name))
                 failed(SystemReason(errno));
         }
+        if (outcome.failure.isEmpty())
+            d->remember(copy);
         outcomes.append(outcome);
     }
     d->waiting.clear();
@@ -435,15 +450,19 @@ QList<FileCopier::Outcome> FileCopier::commit()
 
 void FileCopier::finish()
 {
-    for (auto &[device, fd] : d->written) {
-        if (fd.valid() && ::syncfs(fd.get()) != 0) {
-            const int error = errno;
-            d->written.clear();
-            throw Failure(QStringLiteral("The copies could not all be written to disk: %1")
-                              .arg(SystemReason(error)));
-        }
-    }
-    d->written.clear();
+    // The names given: each folder flushed, or its whole file system.
+    int error = 0;
+    for (const auto &[key, fd] : d->folders)
+        if (::fsync(fd.get()) != 0 && errno != EINVAL && error == 0)
+            error = errno;
+    for (const auto &[device, fd] : d->fileSystems)
+        if (::syncfs(fd.get()) != 0 && error == 0)
+            error = errno;
+    d->folders.clear();
+    d->fileSystems.clear();
+    if (error != 0)
+        throw Failure(QStringLiteral("The copies could not all be written to disk: %1")
+                          .arg(SystemReason(error)));
 }
 
 void FileCopier::copyTo(const QString &target)
