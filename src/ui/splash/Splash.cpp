@@ -132,6 +132,10 @@ void Splash::SplashShow()
     placeLines(width, height);
 
     KeepOffTaskbar(*this);
+    // Centred before it shows as well as after: it has no frame, so its size
+    // is final now, and a window manager would otherwise map it elsewhere
+    // first and let it jump.
+    CenterForm(*this);
     show();
     CenterForm(*this);
     WaitSeconds(*m_services.clock, m_services.developmentRun ? 0.4 : 4);
