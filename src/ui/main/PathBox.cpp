@@ -38,6 +38,11 @@ void PathBox::paintEvent(QPaintEvent *event)
         // frame, which lies within those two pixels.
         QPainter painter(this);
         qDrawWinPanel(&painter, rect(), palette(), true);
+        // The style's focus ring lay there too: keep the focus seen, inside.
+        if (hasFocus()) {
+            painter.setPen(palette().color(QPalette::Highlight));
+            painter.drawRect(rect().adjusted(2, 2, -3, -3));
+        }
     }
     if (!hasFocus() || hasSelectedText())
         return;

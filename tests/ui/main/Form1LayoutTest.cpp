@@ -132,11 +132,15 @@ private slots:
     }
 
     // Without a skin a path box is sunken: its two-pixel edge darker at the
-    // top and left than at the bottom and right.
+    // top and left than at the bottom and right; the focused box (Text1)
+    // has a ring of the highlight colour inside it.
     void pathBoxesAreSunkenWithoutASkin()
     {
+        QTRY_VERIFY(w->get("Text1")->hasFocus());
         for (const char *name : {"Text1", "Text2"}) {
             const QImage box = w->get(name)->grab().toImage();
+            const QColor highlight = w->get(name)->palette().color(QPalette::Highlight);
+            QCOMPARE(box.pixelColor(box.width() / 2, 2) == highlight, QByteArray(name) == "Text1");
             const int right = box.width() - 1, bottom = box.height() - 1;
             const int midX = box.width() / 2, midY = box.height() / 2;
             for (const int d : {0, 1}) {
