@@ -25,11 +25,19 @@ e2e_start_window_manager
 
 . "$(dirname "$0")/main-window-session.sh"
 
-# A copy of the program folder whose samples make a long run.
+# A copy of the program folder whose samples make a long run: 200,000 lines
+# over ten names, each copy replacing the one before, so that the run takes
+# seconds and leaves ten files. Run in a memory-backed folder where there is
+# one: many files made and dropped on a busy disk take long.
 cp -r "$bin" "$scratch/bin"
-names=30000
-seq -f 'copy-%g.txt' 1 "$names" >"$scratch/bin/Samples/filelist.txt"
+names=200000
+seq 0 $((names - 1)) | sed 's/.*\(.\)$/copy-\1.txt/' >"$scratch/bin/Samples/filelist.txt"
 printf 'kelvarro\n' >"$scratch/bin/Samples/sample.txt"
+run_folder=$scratch/work
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    run_folder=$(mktemp -d /dev/shm/kelvarro-e2e-XXXXXX)
+    trap 'status=$?; rm -rf "$run_folder"; (exit $status); finish' EXIT
+fi
 
 read -r screen_width screen_height < <(xdotool getdisplaygeometry)
 prop() { xprop -id "$1" "$2" | sed 's/^[^=]*= *//'; } # a property's value
@@ -75,6 +83,17 @@ box_now() { # a Kelvarro window other than the main one, if one shows now
     done
     return 0
 }
+# A click that lands while the window manager moves the focus (a box just
+# closed) may be lost in its click-to-focus grab: click the main window
+# only once the window manager has made it the active one.
+click_main_at() {
+    for _ in $(seq 1 100); do
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$main" ] && break
+        sleep 0.05
+    done
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$main" ] || fail "the main window is not active"
+    click_at "$1" "$2"
+}
 pixel() { # image x y: the colour there as RRGGBB
     convert "$1" -format "%[hex:u.p{$2,$3}]" info: | cut -c1-6 | tr A-F a-f
 }
@@ -85,7 +104,7 @@ case "${development_run^^}" in
 ON | 1 | TRUE | YES) splash_wanted= ;;
 *) splash_wanted=1 ;;
 esac
-cd "$scratch/work"
+cd "$run_folder"
 "$scratch/bin/kelvarro" 2>"$scratch/kelvarro.stderr" &
 program_pid=$!
 if [ -n "$splash_wanted" ]; then
@@ -167,29 +186,37 @@ prop "$main" _NET_WM_STATE | grep -q MAXIMIZED && fail "it counts as maximised"
 check_centred "the main window after the double click" "$main"
 
 # Minimised, then back.
+# The window manager may set a window's state just after it (un)maps it.
+wait_for_state() { # window, property, text in it
+    for _ in $(seq 1 100); do
+        xprop -id "$1" "$2" | grep -q "$3" && return 0
+        sleep 0.05
+    done
+    return 1
+}
 xdotool windowminimize --sync "$main"
-prop "$main" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN || fail "minimising left it shown"
+wait_for_state "$main" _NET_WM_STATE _NET_WM_STATE_HIDDEN || fail "minimising left it shown"
 # Mapping an iconic window asks the window manager to restore it.
 xdotool windowmap --sync "$main"
-xprop -id "$main" WM_STATE | grep -q 'state: Normal' || fail "it did not come back"
+wait_for_state "$main" WM_STATE 'state: Normal' || fail "it did not come back"
 check_centred "the restored main window" "$main"
 
 # Help, framed, for the look of a message box here.
 timeout 10 xdotool windowfocus --sync "$main"
-click_at 136 21 # PushButton5
+click_main_at 136 21 # PushButton5
 box=$(wait_for_box) || fail "Help showed no box"
 sleep 0.2 # its first paint
 import -frame -window "$box" "$artifacts/help-box.png"
 close_box "$box"
 
 # A long run: "Start Saving" fills as the copies go, and is itself again after.
-click_at 400 21 # Load Sample/Example Files
+click_main_at 400 21 # Load Sample/Example Files
 box=$(wait_for_box) || fail "no question after Load Sample/Example Files"
 timeout 10 xdotool windowfocus --sync "$box"
 xdotool key --clearmodifiers Tab Return # No
 wait_until_gone "$box" || fail "the question did not close"
 fill=a8d1f2 # the progress colour, filling "Start Saving" from the left
-click_at 268 171
+click_main_at 268 171
 shown=
 for _ in $(seq 1 200); do
     import -window "$main" "$scratch/run.png"
@@ -208,8 +235,11 @@ xdotool mousemove --sync --window "$main" 530 100 # off the buttons
 sleep 0.2
 import -window "$main" "$scratch/after.png"
 [ "$(pixel "$scratch/after.png" 11 161)" != "$fill" ] || fail "Start Saving still shows progress"
-copies=$(find "$scratch/work" -maxdepth 1 -type f -name 'copy-*' | wc -l)
-[ "$copies" -eq "$names" ] || fail "$copies copies, expected $names"
+copies=$(find "$run_folder" -maxdepth 1 -type f -name 'copy-*' | wc -l)
+[ "$copies" -eq 10 ] || fail "$copies copies, expected 10"
+for copy in "$run_folder"/copy-*; do
+    cmp -s "$scratch/bin/Samples/sample.txt" "$copy" || fail "$copy differs from the sample"
+done
 no_warnings
 kill "$program_pid"
 wait "$program_pid" 2>/dev/null || true
