@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
-#include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -226,6 +225,8 @@ struct FileCopier::Impl {
     std::size_t groupLimit = MaximumGroup;
     std::vector<Waiting> waiting;
     qint64 waitingBytes = 0;
+    QList<Outcome> settled; // outcomes of a group committed early, not yet told
+
     // Where names were given since the last finish(): the folders, open for
     // flushing, or where there were too many, a file on each file system.
     std::map<std::pair<dev_t, ino_t>, UniqueFd> folders;
@@ -236,6 +237,8 @@ struct FileCopier::Impl {
     UniqueFd refuseExisting(const QString &target, const WalkedPath &place, int source,
                             const struct stat &sourceStatus) const;
     void remember(const Waiting &copy);
+    bool waitsFor(const WalkedPath &place) const;
+    void commitWaiting();
 };
 
 FileCopier::FileCopier(const QString &sourcePath) : d(std::make_unique<Impl>())
@@ -347,6 +350,12 @@ void FileCopier::start(const QString &target)
     Waiting copy;
     copy.target = target;
     copy.place = d->walk(target);
+    // A name twice in one group: the first copy gets its name before the
+    // second sees what is there.
+    if (d->waitsFor(copy.place)) {
+        d->commitWaiting();
+        copy.place = d->walk(target);
+    }
     const mode_t newMode = sourceStatus.st_mode & 0777;
 
     if (!copy.place.exists) {
@@ -395,21 +404,37 @@ bool FileCopier::shouldCommit() const
     return d->waiting.size() >= d->groupLimit || d->waitingBytes >= MaximumGroupBytes;
 }
 
+bool FileCopier::Impl::waitsFor(const WalkedPath &place) const
+{
+    struct stat folder {};
+    ::fstat(place.folder.get(), &folder);
+    for (const Waiting &copy : waiting) {
+        struct stat other {};
+        if (copy.place.name == place.name && ::fstat(copy.place.folder.get(), &other) == 0 &&
+            other.st_dev == folder.st_dev && other.st_ino == folder.st_ino)
+            return true;
+    }
+    return false;
+}
+
 QList<FileCopier::Outcome> FileCopier::commit()
+{
+    d->commitWaiting();
+    return std::exchange(d->settled, {});
+}
+
+void FileCopier::Impl::commitWaiting()
 {
     // The content first: a name given before its content is on disk could
     // name an empty file after a crash. Each file's own flush, not the file
     // system's, so other programs' writes are not waited for; the journal
     // commit the first one forces covers the rest of the group.
     std::vector<int> flushErrors;
-    for (const Waiting &copy : d->waiting)
+    for (const Waiting &copy : waiting)
         flushErrors.push_back(::fdatasync(copy.syncFd()) == 0 ? 0 : errno);
 
-    QList<Outcome> outcomes;
-    // A name listed twice in one group: the second copy replaces the first.
-    std::set<std::pair<dev_t, ino_t>> linked;
-    for (std::size_t i = 0; i < d->waiting.size(); ++i) {
-        Waiting &copy = d->waiting[i];
+    for (std::size_t i = 0; i < waiting.size(); ++i) {
+        Waiting &copy = waiting[i];
         Outcome outcome{copy.target, {}};
         const auto failed = [&](const QString &reason) {
             outcome.failure = CopyFailureText(copy.target, reason);
@@ -418,18 +443,10 @@ QList<FileCopier::Outcome> FileCopier::commit()
         if (flushErrors[i] != 0) {
             failed(SystemReason(flushErrors[i]));
         } else if (copy.kind == Waiting::New) {
-            struct stat content {};
-            ::fstat(copy.scratch.fd.get(), &content);
-            struct stat there {};
-            const bool ours = ::fstatat(copy.place.folder.get(), name.constData(), &there,
-                                        AT_SYMLINK_NOFOLLOW) == 0 &&
-                              linked.count({there.st_dev, there.st_ino});
-            if (ours ? !copy.scratch.renameOver(name) : !copy.scratch.linkAs(name))
+            if (!copy.scratch.linkAs(name))
                 failed(errno == EEXIST ? QStringLiteral("a file of that name appeared during "
                                                         "the copy; it was left as it is")
                                        : SystemReason(errno));
-            else
-                linked.insert({content.st_dev, content.st_ino});
         } else if (copy.kind == Waiting::Replace) {
             struct stat now {};
             if (::fstatat(copy.place.folder.get(), name.constData(), &now, AT_SYMLINK_NOFOLLOW) !=
@@ -440,12 +457,11 @@ QList<FileCopier::Outcome> FileCopier::commit()
                 failed(SystemReason(errno));
         }
         if (outcome.failure.isEmpty())
-            d->remember(copy);
-        outcomes.append(outcome);
+            remember(copy);
+        settled.append(outcome);
     }
-    d->waiting.clear();
-    d->waitingBytes = 0;
-    return outcomes;
+    waiting.clear();
+    waitingBytes = 0;
 }
 
 void FileCopier::finish()

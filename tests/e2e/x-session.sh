@@ -1,6 +1,7 @@
 # Sourced by the end-to-end scripts.
 # e2e_run_in_x SCRIPT ARGS...: runs SCRIPT again on a private X display
-# (Xvfb) unless it already runs on one, and exits with its status. Missing
+# (Xvfb, 1024 x 768 unless e2e_screen says WIDTHxHEIGHT) unless it already
+# runs on one, and exits with its status. Missing
 # tools skip the test (exit 77), except under CI, which installs them, where
 # they fail it. Whatever way this shell ends, the server it started and the
 # script it ran go with it.
@@ -32,7 +33,7 @@ e2e_run_in_x() {
     # The parent-death signal takes the server along even if this shell is
     # killed outright.
     mkfifo "$e2e_dir/display"
-    setpriv --pdeathsig TERM Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp \
+    setpriv --pdeathsig TERM Xvfb -displayfd 3 -noreset -screen 0 "${e2e_screen:-1024x768}x24" -nolisten tcp \
         3>"$e2e_dir/display" >"$e2e_dir/xvfb.log" 2>&1 &
     e2e_xvfb=$!
     local display="" got=0
@@ -70,4 +71,32 @@ e2e_stop_x() {
     fi
     rm -rf "$e2e_dir"
     exit "$status"
+}
+
+# e2e_start_window_manager: inside e2e_run_in_x, starts openbox, a light
+# window manager, on this display with its stock settings, and waits until
+# it manages windows. It goes with the script's process group at the end.
+# Missing, it skips the test as a missing tool does.
+e2e_start_window_manager() {
+    if ! command -v openbox >/dev/null; then
+        echo "SKIP: openbox is not installed" >&2
+        [ -n "${CI:-}" ] && exit 1
+        exit 77
+    fi
+    local log
+    log=$(mktemp)
+    setpriv --pdeathsig TERM openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml \
+        >"$log" 2>&1 &
+    # It announces itself on the root window once it has taken over.
+    for _ in $(seq 1 100); do
+        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+            rm -f "$log"
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "FAIL: openbox did not start. Its output:" >&2
+    cat "$log" >&2
+    rm -f "$log"
+    exit 1
 }

@@ -292,6 +292,24 @@ private slots:
             QVERIFY2(to.st_blocks <= from.st_blocks, qPrintable(QString::number(to.st_blocks)));
     }
 
+    // Copies given their names together: a name twice in one group is
+    // replaced by its second copy as it would be one group later.
+    void nameTwiceInOneGroup()
+    {
+        TempFolder dir;
+        FileCopier copier(dir.write("src", "new"));
+        dir.write("old", "old");
+        const QStringList names{"old", "fresh", "old", "fresh"};
+        for (const QString &name : names)
+            copier.start(dir.at(name));
+        QStringList told;
+        for (const FileCopier::Outcome &outcome : copier.commit())
+            told << QFileInfo(outcome.target).fileName() + ' ' + outcome.failure;
+        QCOMPARE(told, QStringList({"old ", "fresh ", "old ", "fresh "}));
+        QCOMPARE(dir.read("old") + dir.read("fresh"), QByteArray("newnew"));
+        QVERIFY(scratchFiles(dir.path()).isEmpty());
+    }
+
     void newTargetTakesSourceModeLessUmask()
     {
         const struct {

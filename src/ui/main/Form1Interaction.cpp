@@ -6,8 +6,11 @@
 #include "ui/main/Form1.h"
 #include "ui/main/FormBatchSaveHost.h"
 #include "ui/main/PathBox.h"
+#include "ui/main/PushButton.h"
 #include "ui/system/MessageBoxes.h"
 #include "ui/system/OpenFileDialog.h"
+
+#include <QLocale>
 
 void Form1::PushButton1_Click()
 {
@@ -56,7 +59,18 @@ void Form1::PushButton5_Click()
 
 void Form1::PushButton3_Click()
 {
-    FormBatchSaveHost host(*m_services.boxes, [this](int pointer) { setMousePointer(pointer); });
+    RunProgressDisplay onButton;
+    onButton.show = [this](qsizetype done, qsizetype total) {
+        const QLocale locale;
+        m_pushButton3->showProgress(
+            double(done) / double(total),
+            QStringLiteral("Saving %1 of %2")
+                .arg(locale.toString(qint64(done)), locale.toString(qint64(total))));
+    };
+    onButton.end = [this] { m_pushButton3->endProgress(); };
+    FormBatchSaveHost host(
+        *m_services.boxes, *m_services.clock, [this](int pointer) { setMousePointer(pointer); },
+        onButton);
     RunBatchSave(m_text1->text(), m_text2->text(), host);
 }
 

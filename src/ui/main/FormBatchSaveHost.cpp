@@ -2,6 +2,7 @@
 
 #include "engine/ShownText.h"
 #include "ui/main/Form1.h"
+#include "ui/system/Clock.h"
 #include "ui/system/MessageBoxes.h"
 
 #include <iterator>
@@ -16,6 +17,9 @@ constexpr int kCheckLines[] = {102, 106, 110, 114};
 static_assert(std::size(kStepLines) == std::size_t(BatchSaveStep::Copy) + 1);
 static_assert(std::size(kCheckLines) == std::size_t(BatchSaveCheck::ListNotFound) + 1);
 
+constexpr qint64 kQuietRunMs = 500;  // a run no longer than this shows none
+constexpr qint64 kShowEveryMs = 100; // ten times a second at most
+
 int lineOf(BatchSaveStep step)
 {
     return kStepLines[std::size_t(step)];
@@ -28,8 +32,11 @@ int lineOf(BatchSaveCheck check)
 
 } // namespace
 
-FormBatchSaveHost::FormBatchSaveHost(MessageBoxes &boxes, std::function<void(int)> setMousePointer)
-    : m_boxes(boxes), m_setMousePointer(std::move(setMousePointer)), m_reporter(boxes),
+FormBatchSaveHost::FormBatchSaveHost(MessageBoxes &boxes, Clock &clock,
+                                     std::function<void(int)> setMousePointer,
+                                     RunProgressDisplay display)
+    : m_boxes(boxes), m_clock(clock), m_setMousePointer(std::move(setMousePointer)),
+      m_display(std::move(display)), m_reporter(boxes),
       m_trap(QStringLiteral("PushButton3_Click"), m_reporter)
 {
 }
@@ -43,6 +50,16 @@ void FormBatchSaveHost::checkFailed(BatchSaveCheck check)
 void FormBatchSaveHost::started()
 {
     m_trap.step(116, [&] { m_setMousePointer(Form1::Hourglass); });
+    m_startedAt = m_clock.monotonicMilliseconds();
+}
+
+void FormBatchSaveHost::progress(qsizetype done, qsizetype total)
+{
+    const qint64 now = m_clock.monotonicMilliseconds();
+    if (now - m_startedAt <= kQuietRunMs || (m_shownAt && now - *m_shownAt < kShowEveryMs))
+        return;
+    m_shownAt = now;
+    m_display.show(done, total);
 }
 
 void FormBatchSaveHost::failed(BatchSaveStep step, const QString &target,
@@ -53,6 +70,10 @@ void FormBatchSaveHost::failed(BatchSaveStep step, const QString &target,
 
 void FormBatchSaveHost::finished()
 {
-    m_trap.step(182, [&] { m_setMousePointer(Form1::DefaultPointer); });
+    m_trap.step(182, [&] {
+        m_setMousePointer(Form1::DefaultPointer);
+        if (m_shownAt)
+            m_display.end();
+    });
     m_trap.step(188, [&] { m_boxes.MsgBox(QStringLiteral("Done."), BoxStyle::OkOnly); });
 }

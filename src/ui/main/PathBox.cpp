@@ -1,7 +1,9 @@
 #include "ui/main/PathBox.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <qdrawutil.h>
 
 PathBox::PathBox(QWidget *parent) : QLineEdit(parent)
 {
@@ -22,9 +24,26 @@ void PathBox::mouseMoveEvent(QMouseEvent *event)
     event->accept();
 }
 
+// A skin is a style sheet; it draws the box's border its own way.
+bool PathBox::skinned() const
+{
+    return !qApp->styleSheet().isEmpty() || !window()->styleSheet().isEmpty();
+}
+
 void PathBox::paintEvent(QPaintEvent *event)
 {
     QLineEdit::paintEvent(event);
+    if (!skinned()) {
+        // The classic sunken edge, two pixels deep, over the style's own
+        // frame, which lies within those two pixels.
+        QPainter painter(this);
+        qDrawWinPanel(&painter, rect(), palette(), true);
+        // The style's focus ring lay there too: keep the focus seen, inside.
+        if (hasFocus()) {
+            painter.setPen(palette().color(QPalette::Highlight));
+            painter.drawRect(rect().adjusted(2, 2, -3, -3));
+        }
+    }
     if (!hasFocus() || hasSelectedText())
         return;
     const QRect caret = cursorRect();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPushButton>
+#include <optional>
 
 // The window's push button (a QPushButton to Qt): draws its caption in its own font and colours
 // (palette Button for the face, ButtonText for the caption), takes part in
@@ -14,6 +15,13 @@ public:
     explicit PushButton(const QString &caption, QWidget *parent = nullptr);
     QSize sizeHint() const override;
 
+    // How far a long task is, while the event loop cannot run: the face fills
+    // from the left by `fraction` and `caption` stands in for the button's
+    // own (screen readers hear it as the name). Painted at once.
+    void showProgress(double fraction, const QString &caption);
+    // The button's own caption and face again.
+    void endProgress();
+
 signals:
     void mouseMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
                     const QPoint &position);
@@ -23,4 +31,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    std::optional<double> m_progress;
+    QString m_ownCaption;
 };

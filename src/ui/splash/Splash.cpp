@@ -10,6 +10,7 @@
 #include "ui/splash/WaitSeconds.h"
 #include "ui/startup/CenterFormOnScreen.h"
 #include "ui/startup/Twips.h"
+#include "ui/startup/WindowManager.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,6 +35,16 @@ void setColours(QWidget &w, const QColor &background, const QColor &text)
     w.setPalette(palette);
     w.setAutoFillBackground(true);
 }
+
+// A check box that a click anywhere on it toggles, not only on its box and
+// caption: the control is much wider than its caption.
+class WholeAreaCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    bool hitButton(const QPoint &position) const override { return rect().contains(position); }
+};
 
 // Paints the splash's lines over the picture and under the check box, so
 // the frame they draw stays whole where the picture reaches the edges.
@@ -63,7 +74,7 @@ private:
 
 Splash::Splash(const Services &services, QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_services(services),
-      m_image(new QLabel(this)), m_check(new QCheckBox(this))
+      m_image(new QLabel(this)), m_check(new WholeAreaCheckBox(this))
 {
     using namespace SplashLayout;
     setObjectName(QStringLiteral("Splash"));
@@ -120,6 +131,11 @@ void Splash::SplashShow()
     m_check->move(m_check->x(), TwipsToPixels(checkTop));
     placeLines(width, height);
 
+    KeepOffTaskbar(*this);
+    // Centred before it shows as well as after: it has no frame, so its size
+    // is final now, and a window manager would otherwise map it elsewhere
+    // first and let it jump.
+    CenterForm(*this);
     show();
     CenterForm(*this);
     WaitSeconds(*m_services.clock, m_services.developmentRun ? 0.4 : 4);

@@ -1,6 +1,7 @@
 #include "ui/startup/CenterFormOnScreen.h"
 
 #include "ui/startup/CenterForm.h"
+#include "ui/startup/WindowManager.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -12,9 +13,11 @@ void CenterForm(QWidget &form)
     if (!screen)
         return; // nowhere to centre on; the window keeps its place
     const QRect whole = screen->geometry();
-    // Before its first show the window manager has not framed the window
-    // yet, so the outer size is the client size at that point.
-    const QRect outer = form.frameGeometry();
+    // Before its first show the window has no frame yet: the window manager
+    // says which it will get, so the window shows in its place and stays.
+    QRect outer = form.frameGeometry();
+    if (!form.isVisible())
+        outer = outer.marginsAdded(FrameExtentsBeforeShow(form));
     const FormPosition position =
         CenteredFormPosition(PixelsToTwips(whole.width()), PixelsToTwips(whole.height()),
                              PixelsToTwips(outer.width()), PixelsToTwips(outer.height()));

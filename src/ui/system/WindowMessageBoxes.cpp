@@ -1,5 +1,9 @@
 #include "ui/system/WindowMessageBoxes.h"
 
+#include <QAbstractButton>
+#include <QFontMetrics>
+#include <QRegularExpression>
+
 namespace {
 
 QMessageBox::StandardButtons buttonsOf(BoxStyle style)
@@ -20,6 +24,24 @@ QString displayText(QString prompt)
     return prompt;
 }
 
+// A box wraps a line wider than about 500 pixels (Qt's limit, margins and
+// icon included) and may then break a web address at a '/'. Such an
+// address starts a line of its own instead, so it stays whole.
+constexpr int kWrapsBeyond = 400;
+
+QString keepAddressesWhole(const QString &text, const QFont &font)
+{
+    static const QRegularExpression address(QStringLiteral(R"(\s(\w+://\S+))"));
+    const QFontMetrics metrics(font);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        if (metrics.horizontalAdvance(line) <= kWrapsBeyond)
+            continue;
+        line.replace(address, QStringLiteral("\n\\1"));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 std::unique_ptr<QMessageBox> BuildMessageBox(const QString &prompt, BoxStyle style,
@@ -30,6 +52,14 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const QString &prompt, BoxStyle sty
                                              displayText(prompt), buttonsOf(style), owner);
     // Paths and failure texts may hold '<' or '&': never read them as markup.
     box->setTextFormat(Qt::PlainText);
+    // The window's font, and buttons without icons: Qt's fallback style puts
+    // icons on them wherever no desktop style of its own is found, a look
+    // most desktops left long ago.
+    if (owner)
+        box->setFont(owner->font());
+    for (QAbstractButton *button : box->buttons())
+        button->setIcon(QIcon());
+    box->setText(keepAddressesWhole(box->text(), box->font()));
     box->setWindowModality(Qt::ApplicationModal);
     return box;
 }

@@ -6,10 +6,29 @@
 #include "ui/main/CommonDialog.h"
 #include "ui/main/PathBox.h"
 
+#include <QAccessible>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <sys/resource.h>
+
+namespace {
+// What screen readers would hear "Start Saving" called at each of its paints
+// that shows a run's progress.
+struct SpokenAtPaint : QObject {
+    QStringList names;
+    bool eventFilter(QObject *button, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            const QString name =
+                QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+            if (name != QStringLiteral("Start Saving"))
+                names << name;
+        }
+        return false;
+    }
+};
+} // namespace
 
 class Form1InteractionTest : public QObject {
     Q_OBJECT
@@ -217,6 +236,52 @@ private slots:
         const QString report = w->seams.boxes[0].prompt;
         QVERIFY2(report.contains(shown) && !report.contains(hidden), qPrintable(report.left(500)));
         QCOMPARE(w->seams.boxes[1], BoxCall({"Done.", BoxStyle::OkOnly, {}}));
+    }
+
+    // Past half a second (by the scripted clock, which moves on `step` ms at
+    // each reading) a run shows how far it is, painted at once and at most
+    // ten times a second, and is "Start Saving" again before "Done.".
+    void longRunShowsItsProgressOnStartSaving_data()
+    {
+        QTest::addColumn<int>("names");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QStringList>("last");
+        dataRow("half a second: nothing", 4, 100, 0, QStringList());
+        dataRow("each name after half a second", 3, 1000, 4,
+                QStringList{"Saving 0 of 3", "Saving 1 of 3", "Saving 2 of 3", "Saving 3 of 3"});
+        dataRow("ten a second at most", 12, 50, 2,
+                QStringList{"Saving 10 of 12", "Saving 12 of 12"});
+        dataRow("the user's digits", 1001, 100, 997,
+                QStringList{"Saving 1,000 of 1,001", "Saving 1,001 of 1,001"});
+    }
+    void longRunShowsItsProgressOnStartSaving()
+    {
+        QFETCH(int, names);
+        QFETCH(int, step);
+        QFETCH(int, shown);
+        QFETCH(QStringList, last);
+        const QLocale previousLocale;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QWidget *button = w->get("PushButton3");
+        SpokenAtPaint spoken;
+        button->installEventFilter(&spoken);
+        QString atDone;
+        w->seams.onBox = [&] {
+            atDone = QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+        };
+        w->seams.step = step;
+        QByteArray list;
+        for (int i = 0; i < names; ++i)
+            list += "n" + QByteArray::number(i) + "\n";
+        QTemporaryDir folder;
+        startSaving(folder, "x", list);
+        QLocale::setDefault(previousLocale);
+
+        QCOMPARE(w->seams.boxes, QList<BoxCall>({{"Done.", BoxStyle::OkOnly, {}}}));
+        QCOMPARE(atDone, QStringLiteral("Start Saving"));
+        QCOMPARE(spoken.names.size(), shown);
+        QCOMPARE(spoken.names.mid(shown - last.size()), last);
     }
 
     void checkMessagesComeWithTheExclamationIcon_data()

@@ -131,6 +131,29 @@ private slots:
         QVERIFY2(dark > 10, "the caption is drawn at the top left");
     }
 
+    // Without a skin a path box is sunken: its two-pixel edge darker at the
+    // top and left than at the bottom and right; the focused box (Text1)
+    // has a ring of the highlight colour inside it.
+    void pathBoxesAreSunkenWithoutASkin()
+    {
+        QTRY_VERIFY(w->get("Text1")->hasFocus());
+        for (const char *name : {"Text1", "Text2"}) {
+            const QImage box = w->get(name)->grab().toImage();
+            const QColor highlight = w->get(name)->palette().color(QPalette::Highlight);
+            QCOMPARE(box.pixelColor(box.width() / 2, 2) == highlight, QByteArray(name) == "Text1");
+            const int right = box.width() - 1, bottom = box.height() - 1;
+            const int midX = box.width() / 2, midY = box.height() / 2;
+            for (const int d : {0, 1}) {
+                QVERIFY2(box.pixelColor(d, midY).lightness() <
+                             box.pixelColor(right - d, midY).lightness(),
+                         name);
+                QVERIFY2(box.pixelColor(midX, d).lightness() <
+                             box.pixelColor(midX, bottom - d).lightness(),
+                         name);
+            }
+        }
+    }
+
     void tabRunsThroughBoxesAndButtonsAndRoundAgain()
     {
         QTRY_COMPARE(QApplication::focusWidget(), w->get("Text1"));

@@ -138,6 +138,21 @@ private slots:
             QCOMPARE(w->focusPolicy() != Qt::NoFocus, w == check);
     }
 
+    // A click anywhere on Check1 ticks or unticks it and stores its state,
+    // not only one on its box or caption, which end at about x = 160.
+    void clickAnywhereOnTheCheckBoxTogglesIt()
+    {
+        SplashFixture f;
+        Splash splash(f.services());
+        QCheckBox *check = check1(splash);
+        for (const int x : {8, 200, 250, 280}) {
+            const bool before = check->isChecked();
+            QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(x, check->height() / 2));
+            QVERIFY2(check->isChecked() != before, qPrintable(QString::number(x)));
+            QCOMPARE(stored(), before ? u"0"_s : u"1"_s);
+        }
+    }
+
     // A picture W x P pixels gives a window W x (P + 20) pixels, that is
     // W x (P + 300) twips, centred once shown (negative if larger than the
     // screen); Check1 at P - 95 twips, whose nearest pixel is P - 6; Line3 at

@@ -6,6 +6,9 @@
 #include "ui/system/SystemRandomDraw.h"
 #include "ui/system/WindowMessageBoxes.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QProxyStyle>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -119,6 +122,56 @@ private slots:
         QCOMPARE(box->text(), u"Access <denied>\nin here at line 154\n\nPlease email"_s);
         QCOMPARE(box->textFormat(), Qt::PlainText);
         QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+    }
+
+    // In the owner window's font, with plain buttons: no icons on them, even
+    // where the style would give them some (as Qt's fallback style does on a
+    // desktop without a style of its own).
+    void messageBoxTakesTheWindowsFontAndPlainButtons()
+    {
+        struct IconsOnButtons : QProxyStyle {
+            int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                          QStyleHintReturn *answer) const override
+            {
+                return hint == SH_DialogButtonBox_ButtonsHaveIcons
+                           ? 1
+                           : QProxyStyle::styleHint(hint, option, widget, answer);
+            }
+        };
+        const QString usualStyle = QApplication::style()->name();
+        QApplication::setStyle(new IconsOnButtons);
+        QWidget owner;
+        QFont font(u"Arial"_s, 9, QFont::Bold);
+        owner.setFont(font);
+        for (const BoxStyle style : {BoxStyle::OkOnly, BoxStyle::YesNo, BoxStyle::Exclamation}) {
+            const auto box = BuildMessageBox(u"Done."_s, style, {}, &owner);
+            QCOMPARE(box->font(), font);
+            for (const QAbstractButton *button : box->buttons())
+                QVERIFY2(button->icon().isNull(), qPrintable(button->text()));
+        }
+        QApplication::setStyle(usualStyle);
+    }
+
+    // A web address in a line too long for one line of a box starts a line
+    // of its own, so the box cannot break it at a '/'; a short line stays.
+    void messageBoxKeepsAnAddressOnOneLine_data()
+    {
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<QString>("shown");
+        dataRow("long line",
+                u"Questions? Please contact Team Quintrel at "
+                u"https://www.example.com/contact/with/a/longer/path/"_s,
+                u"Questions? Please contact Team Quintrel at\n"
+                u"https://www.example.com/contact/with/a/longer/path/"_s);
+        dataRow("short line", u"See https://example.com/"_s, u"See https://example.com/"_s);
+    }
+    void messageBoxKeepsAnAddressOnOneLine()
+    {
+        QFETCH(QString, prompt);
+        QFETCH(QString, shown);
+        QWidget owner;
+        owner.setFont(QFont(u"Arial"_s, 9, QFont::Bold));
+        QCOMPARE(BuildMessageBox(prompt, BoxStyle::OkOnly, {}, &owner)->text(), shown);
     }
 
     void messageBoxButtonsGiveTheirAnswers()
