@@ -14,19 +14,22 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
+#include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 // A group's limits: open files (three a copy at most) and data not yet on disk.
-constexpr std::size_t MaximumGroup = 256;
+constexpr std::size_t MaximumGroup = 4096;
 constexpr qint64 MaximumGroupBytes = qint64(1) << 30;
 // Folders whose new names are flushed one by one at the end; past this many,
 // their file systems are flushed whole instead.
 constexpr std::size_t MaximumFolders = 64;
+constexpr off_t EarlyWriteBack = 1 << 20;
 
 // Why `name` cannot be handed to the OS unchanged; empty when it can. The OS
 // stops at a NUL, and text that does not survive encoding would name some
@@ -217,6 +220,14 @@ struct Waiting {
     int syncFd() const { return kind == InPlace ? inPlace.get() : scratch.fd.get(); }
 };
 
+// Where a copy's name goes: its folder and the name in it.
+std::tuple<dev_t, ino_t, QByteArray> nameKey(const WalkedPath &place)
+{
+    struct stat folder {};
+    ::fstat(place.folder.get(), &folder);
+    return {folder.st_dev, folder.st_ino, place.name};
+}
+
 } // namespace
 
 struct FileCopier::Impl {
@@ -226,6 +237,7 @@ struct FileCopier::Impl {
     std::vector<Waiting> waiting;
     qint64 waitingBytes = 0;
     QList<Outcome> settled; // outcomes of a group committed early, not yet told
+    std::set<std::tuple<dev_t, ino_t, QByteArray>> waitingNames; // folder and name
 
     // Where names were given since the last finish(): the folders, open for
     // flushing, or where there were too many, a file on each file system.
@@ -393,9 +405,12 @@ void FileCopier::start(const QString &target)
             copy.inPlace = std::move(out);
         }
     }
-    // Write-back starts now, so the disk works while the next copies are made.
-    ::sync_file_range(copy.syncFd(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    // A large copy's write-back starts now, so the disk works while the next
+    // copies are made rather than all at the flush.
+    if (sourceStatus.st_size >= EarlyWriteBack)
+        ::sync_file_range(copy.syncFd(), 0, 0, SYNC_FILE_RANGE_WRITE);
     d->waitingBytes += sourceStatus.st_size;
+    d->waitingNames.insert(nameKey(copy.place));
     d->waiting.push_back(std::move(copy));
 }
 
@@ -406,15 +421,7 @@ bool FileCopier::shouldCommit() const
 
 bool FileCopier::Impl::waitsFor(const WalkedPath &place) const
 {
-    struct stat folder {};
-    ::fstat(place.folder.get(), &folder);
-    for (const Waiting &copy : waiting) {
-        struct stat other {};
-        if (copy.place.name == place.name && ::fstat(copy.place.folder.get(), &other) == 0 &&
-            other.st_dev == folder.st_dev && other.st_ino == folder.st_ino)
-            return true;
-    }
-    return false;
+    return waitingNames.count(nameKey(place)) != 0;
 }
 
 QList<FileCopier::Outcome> FileCopier::commit()
@@ -426,12 +433,20 @@ QList<FileCopier::Outcome> FileCopier::commit()
 void FileCopier::Impl::commitWaiting()
 {
     // The content first: a name given before its content is on disk could
-    // name an empty file after a crash. Each file's own flush, not the file
-    // system's, so other programs' writes are not waited for; the journal
-    // commit the first one forces covers the rest of the group.
+    // name an empty file after a crash. One flush for each file system in
+    // the group: a flush for each file costs a disk cache flush each, and
+    // only a whole file system's flush is sure to cover every file on all
+    // file systems (btrfs logs each file on its own).
+    std::map<dev_t, int> flushed; // file system, errno of its flush
     std::vector<int> flushErrors;
-    for (const Waiting &copy : waiting)
-        flushErrors.push_back(::fdatasync(copy.syncFd()) == 0 ? 0 : errno);
+    for (const Waiting &copy : waiting) {
+        struct stat written {};
+        ::fstat(copy.syncFd(), &written);
+        const dev_t device = written.st_dev;
+        if (!flushed.count(device))
+            flushed[device] = ::syncfs(copy.syncFd()) == 0 ? 0 : errno;
+        flushErrors.push_back(flushed[device]);
+    }
 
     for (std::size_t i = 0; i < waiting.size(); ++i) {
         Waiting &copy = waiting[i];
@@ -461,6 +476,7 @@ void FileCopier::Impl::commitWaiting()
         settled.append(outcome);
     }
     waiting.clear();
+    waitingNames.clear();
     waitingBytes = 0;
 }
 
