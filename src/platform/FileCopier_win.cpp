@@ -343,6 +343,14 @@ QString FileCopier::Impl::give(Waiting &copy, std::set<FileIdentity> &named) con
         ::DeleteFileW(copy.scratchPath.c_str());
         return SystemReason(error);
     }
+    if (copy.kind == Waiting::Replace) {
+        // Windows' ReplaceFileW keeps them already; Wine's does not.
+        constexpr DWORD settable = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+        const DWORD kept = copy.state.info.dwFileAttributes & settable;
+        if ((::GetFileAttributesW(copy.state.path.c_str()) & settable) != kept)
+            ::SetFileAttributesW(copy.state.path.c_str(), kept ? kept : FILE_ATTRIBUTE_NORMAL);
+    }
     const UniqueHandle made = OpenForQuery(copy.state.path);
     BY_HANDLE_FILE_INFORMATION madeInfo{};
     if (made.valid() && ::GetFileInformationByHandle(made.get(), &madeInfo))
