@@ -22,6 +22,12 @@ void PrepareProcessForCopying()
     // with an error. But a target on a drive that is not ready (an empty card
     // reader) would stop the run on a system dialog; it must fail that copy.
     ::SetErrorMode(::GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    // The progress line redraws itself with terminal sequences, which the
+    // console understands only when asked to.
+    const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    if (isConsole(STD_ERROR_HANDLE) && ::GetConsoleMode(err, &mode))
+        ::SetConsoleMode(err, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
 }
 
 bool StandardErrorIsTerminal()
