@@ -10,8 +10,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR NSIS ZIP)
 set(CPACK_OUTPUT_FILE_PREFIX packages)
 
-# Per machine, into Program Files (64-bit), with an uninstaller and an entry
-# in Add/Remove Programs.
+# Per machine (CPack's installer asks for administrator rights and then
+# installs for all users), into Program Files (64-bit), with a Start-menu
+# entry, an uninstaller and an entry in Add/Remove Programs.
 set(CPACK_NSIS_DISPLAY_NAME Kelvarro)
 set(CPACK_NSIS_PACKAGE_NAME Kelvarro)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
@@ -22,7 +23,12 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME kelvarro.exe)
 set(CPACK_NSIS_URL_INFO_ABOUT ${KELVARRO_HOME_PAGE})
 set(CPACK_NSIS_CONTACT ${KELVARRO_SUPPORT_EMAIL})
 set(CPACK_NSIS_MODIFY_PATH OFF)
-# NSIS 3 wants an explicit request for the elevation a per-machine install needs.
-set(CPACK_NSIS_DEFINES "RequestExecutionLevel admin")
+# The programs sit at the top of the installation folder, not in bin\.
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+# CPack's default licence text is CMake's own; Kelvarro shows none.
+set(CPACK_NSIS_IGNORE_LICENSE_PAGE ON)
+set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+set(CPACK_SYSTEM_NAME win64)
 
 include(CPack)
