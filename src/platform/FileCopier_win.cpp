@@ -188,7 +188,7 @@ UniqueHandle FileCopier::Impl::openSource(const QString &target,
     if (!::GetFileInformationByHandle(source.get(), &info))
         cannotRead(SystemReason(::GetLastError()));
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        cannotRead(SystemReason(ERROR_DIRECTORY_NOT_SUPPORTED));
+        cannotRead(QStringLiteral("it is a folder"));
     return source;
 }
 

@@ -27,8 +27,10 @@ DWORD openRegular(const QString &path, UniqueHandle &file, QString &reason)
     }
     if (error == 0 && !::GetFileInformationByHandle(file.get(), &info))
         error = ::GetLastError();
-    if (error == 0 && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        error = ERROR_DIRECTORY_NOT_SUPPORTED;
+    if (error == 0 && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        reason = QStringLiteral("it is a folder");
+        return ERROR_ACCESS_DENIED;
+    }
     if (error != 0)
         reason = SystemReason(error);
     return error;

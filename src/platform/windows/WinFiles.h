@@ -7,10 +7,6 @@
 #include <utility>
 #include <windows.h>
 
-#ifndef ERROR_DIRECTORY_NOT_SUPPORTED // newer than MinGW-w64 10's headers
-#define ERROR_DIRECTORY_NOT_SUPPORTED 336L
-#endif
-
 // An open file handle, closed when it goes.
 class UniqueHandle {
 public:
