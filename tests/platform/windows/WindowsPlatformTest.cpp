@@ -100,8 +100,13 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("read-only") << "readonly.txt"
-                                   << "Access is denied.";
+        // Windows' own words, which differ between versions (and Wine).
+        wchar_t denied[256] = {};
+        const DWORD length =
+            ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                             ERROR_ACCESS_DENIED, 0, denied, 256, nullptr);
+        QTest::newRow("read-only")
+            << "readonly.txt" << QString::fromWCharArray(denied, int(length)).trimmed();
         QTest::newRow("folder") << "folder"
                                 << "it is a folder";
         QTest::newRow("device") << "CON"
