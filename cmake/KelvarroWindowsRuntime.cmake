@@ -45,3 +45,20 @@ foreach(_plugin ${_runtime_plugins})
     install(FILES ${_qt_plugins}/${_plugin} DESTINATION ${KELVARRO_INSTALL_PROGRAM_DIR}/${_dir})
 endforeach()
 add_custom_target(kelvarro_windows_runtime ALL DEPENDS ${_copies})
+
+# Installed without their debugging symbols (libstdc++ alone shrinks tenfold).
+set(_installed_dlls)
+foreach(_file ${_runtime_libs} ${_runtime_plugins})
+    get_filename_component(_name ${_file} NAME)
+    get_filename_component(_dir ${_file} DIRECTORY)
+    if(IS_ABSOLUTE "${_dir}")
+        list(APPEND _installed_dlls ${_name})
+    else()
+        list(APPEND _installed_dlls ${_dir}/${_name})
+    endif()
+endforeach()
+install(CODE "
+    foreach(_dll ${_installed_dlls})
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded
+            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KELVARRO_INSTALL_PROGRAM_DIR}/\${_dll}\")
+    endforeach()")
