@@ -93,8 +93,12 @@ public:
     }
     void fifo(const QString &n) const
     {
+#ifdef Q_OS_WIN
+        made(false, n); // Windows file systems hold no FIFOs
+#else
         if (ready())
             made(::mkfifo(path8(at(n)).constData(), 0644) == 0, n);
+#endif
     }
     void link(const QString &to, const QString &n) const
     {

@@ -1,0 +1,34 @@
+# The Windows installer (NSIS) and a portable .zip: the program folder as
+# it is installed, one folder holding programs, companions and libraries.
+set(CPACK_PACKAGE_NAME Kelvarro)
+set(CPACK_PACKAGE_VENDOR "Quintrel")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "copy one file to every name in a list")
+set(CPACK_PACKAGE_HOMEPAGE_URL ${KELVARRO_HOME_PAGE})
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Kelvarro)
+set(CPACK_PACKAGE_EXECUTABLES kelvarro Kelvarro)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR NSIS ZIP)
+set(CPACK_OUTPUT_FILE_PREFIX packages)
+
+# Per machine (CPack's installer asks for administrator rights and then
+# installs for all users), into Program Files (64-bit), with a Start-menu
+# entry, an uninstaller and an entry in Add/Remove Programs.
+set(CPACK_NSIS_DISPLAY_NAME Kelvarro)
+set(CPACK_NSIS_PACKAGE_NAME Kelvarro)
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+set(CPACK_NSIS_MUI_ICON ${CMAKE_BINARY_DIR}/assets/icon/kelvarro.ico)
+set(CPACK_NSIS_MUI_UNIICON ${CMAKE_BINARY_DIR}/assets/icon/kelvarro.ico)
+set(CPACK_NSIS_INSTALLED_ICON_NAME kelvarro.exe)
+set(CPACK_NSIS_URL_INFO_ABOUT ${KELVARRO_HOME_PAGE})
+set(CPACK_NSIS_CONTACT ${KELVARRO_SUPPORT_EMAIL})
+set(CPACK_NSIS_MODIFY_PATH OFF)
+# The programs sit at the top of the installation folder, not in bin\.
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+# CPack's default licence text is CMake's own; Kelvarro shows none.
+set(CPACK_NSIS_IGNORE_LICENSE_PAGE ON)
+set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+set(CPACK_SYSTEM_NAME win64)
+
+include(CPack)

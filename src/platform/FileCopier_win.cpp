@@ -1,0 +1,343 @@
+#include "platform/FileCopier.h"
+
+#include "engine/Failure.h"
+#include "platform/windows/TargetName.h"
+#include "platform/windows/WinFiles.h"
+
+#include <QRandomGenerator>
+#include <set>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t MaximumGroup = 64; // open scratch files waiting at once
+constexpr DWORD ChunkSize = 1 << 20;
+
+QString copyFailureText(const QString &target, const QString &reason)
+{
+    // A NUL would cut the message short wherever it is shown.
+    QString shown = target;
+    shown.replace(QChar(0), QLatin1String("\\0"));
+    return QStringLiteral("Cannot copy to \"%1\": %2").arg(shown, reason);
+}
+
+[[noreturn]] void failCopy(const QString &target, const QString &reason)
+{
+    throw Failure(copyFailureText(target, reason));
+}
+
+QString randomScratchName()
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString name = FileCopier::scratchPrefix();
+    for (int i = 0; i < 6; ++i)
+        name += QLatin1Char(letters[QRandomGenerator::system()->bounded(int(sizeof letters - 1))]);
+    return name;
+}
+
+bool setDeleteOnClose(HANDLE file, bool remove)
+{
+    FILE_DISPOSITION_INFO disposition{remove};
+    return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
+                                        sizeof disposition);
+}
+
+// The target as found: what it is now, or that there is none.
+struct TargetState {
+    std::wstring path;   // long form
+    std::wstring folder; // long form, with its final backslash
+    bool exists = false;
+    BY_HANDLE_FILE_INFORMATION info{};
+};
+
+// A copy started, waiting for its name.
+struct Waiting {
+    enum Kind { New, Replace, InPlace };
+    QString target;
+    Kind kind = New;
+    TargetState state;
+    // New, Replace: a hidden scratch file beside the target, marked for
+    // deletion on close, so that a failure or a crash leaves nothing behind.
+    std::wstring scratchPath;
+    UniqueHandle scratch;
+};
+
+// Copies the whole content of `source` (from its start) to `out`, after
+// reserving the space so a full disk fails before anything is written.
+DWORD copyContent(HANDLE source, HANDLE out, LONGLONG size, bool truncate)
+{
+    // Only ever grown: an allocation below the current size would cut the
+    // file (a target written in place) before its new content is there.
+    LARGE_INTEGER current{};
+    FILE_ALLOCATION_INFO reserve{};
+    reserve.AllocationSize.QuadPart = size;
+    if (::GetFileSizeEx(out, &current) && size > current.QuadPart &&
+        !::SetFileInformationByHandle(out, FileAllocationInfo, &reserve, sizeof reserve) &&
+        (::GetLastError() == ERROR_DISK_FULL || ::GetLastError() == ERROR_HANDLE_DISK_FULL))
+        return ::GetLastError();
+    std::vector<char> buffer(ChunkSize);
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(source, buffer.data(), ChunkSize, &got, nullptr))
+            return ::GetLastError();
+        if (got == 0)
+            break;
+        for (DWORD done = 0; done < got;) {
+            DWORD wrote = 0;
+            if (!::WriteFile(out, buffer.data() + done, got - done, &wrote, nullptr))
+                return ::GetLastError();
+            done += wrote;
+        }
+    }
+    if (truncate && !::SetEndOfFile(out))
+        return ::GetLastError();
+    // The content is on disk before the file gets its name.
+    if (!::FlushFileBuffers(out))
+        return ::GetLastError();
+    return 0;
+}
+
+} // namespace
+
+struct FileCopier::Impl {
+    QString sourcePath;
+    std::vector<Waiting> waiting;
+
+    UniqueHandle openSource(const QString &target, BY_HANDLE_FILE_INFORMATION &info) const;
+    TargetState find(const QString &target) const;
+    void refuseExisting(const QString &target, const TargetState &state,
+                        const BY_HANDLE_FILE_INFORMATION &source) const;
+    QString give(Waiting &copy, std::set<FileIdentity> &named) const;
+};
+
+FileCopier::FileCopier(const QString &sourcePath) : d(std::make_unique<Impl>())
+{
+    d->sourcePath = sourcePath;
+}
+
+FileCopier::~FileCopier() = default;
+
+QString FileCopier::scratchPrefix()
+{
+    return QStringLiteral(".kelvarro-scratch-");
+}
+
+// The source as it is now, by its path.
+UniqueHandle FileCopier::Impl::openSource(const QString &target,
+                                          BY_HANDLE_FILE_INFORMATION &info) const
+{
+    const auto cannotRead = [&](const QString &reason) {
+        failCopy(target, QStringLiteral("cannot read \"%1\": %2").arg(sourcePath, reason));
+    };
+    const std::wstring path = sourcePath.isEmpty() || sourcePath.contains(QChar(0))
+                                  ? std::wstring()
+                                  : LongPath(sourcePath);
+    if (path.empty())
+        cannotRead(SystemReason(ERROR_FILE_NOT_FOUND));
+    UniqueHandle source(::CreateFileW(
+        path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!source.valid())
+        cannotRead(SystemReason(::GetLastError()));
+    if (::GetFileType(source.get()) != FILE_TYPE_DISK)
+        cannotRead(QStringLiteral("it is not a regular file"));
+    if (!::GetFileInformationByHandle(source.get(), &info))
+        cannotRead(SystemReason(::GetLastError()));
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        cannotRead(QStringLiteral("it is a folder"));
+    return source;
+}
+
+TargetState FileCopier::Impl::find(const QString &target) const
+{
+    if (const QString problem = TargetNameProblem(target); !problem.isEmpty())
+        failCopy(target, problem);
+    TargetState state;
+    state.path = LongPath(target);
+    if (state.path.empty())
+        failCopy(target, SystemReason(::GetLastError()));
+    state.folder = state.path.substr(0, state.path.find_last_of(L'\\') + 1);
+    const UniqueHandle existing = OpenForQuery(state.path);
+    if (existing.valid()) {
+        if (::GetFileType(existing.get()) != FILE_TYPE_DISK)
+            failCopy(target, QStringLiteral("it is not a regular file"));
+        if (!::GetFileInformationByHandle(existing.get(), &state.info))
+            failCopy(target, SystemReason(::GetLastError()));
+        state.exists = true;
+        return state;
+    }
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND)
+        failCopy(target, SystemReason(error)); // no folder, no access, a bad name
+    return state;
+}
+
+// Refuses what must be left alone.
+void FileCopier::Impl::refuseExisting(const QString &target, const TargetState &state,
+                                      const BY_HANDLE_FILE_INFORMATION &source) const
+{
+    if (state.info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        failCopy(target, QStringLiteral("it is a folder"));
+    if (IdentityOf(state.info) == IdentityOf(source))
+        failCopy(target, QStringLiteral("it is the file being copied"));
+    // Replacing by rename would get past the read-only attribute, and some
+    // file systems ignore it for writing too: it is checked here.
+    if (state.info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+        failCopy(target, SystemReason(ERROR_ACCESS_DENIED));
+}
+
+void FileCopier::check(const QString &target)
+{
+    BY_HANDLE_FILE_INFORMATION source{};
+    d->openSource(target, source);
+    const TargetState state = d->find(target);
+    if (state.exists) {
+        d->refuseExisting(target, state, source);
+        return;
+    }
+    const DWORD folder = ::GetFileAttributesW(state.folder.c_str());
+    if (folder == INVALID_FILE_ATTRIBUTES)
+        failCopy(target, SystemReason(::GetLastError()));
+    if (!(folder & FILE_ATTRIBUTE_DIRECTORY))
+        failCopy(target, SystemReason(ERROR_PATH_NOT_FOUND));
+}
+
+void FileCopier::start(const QString &target)
+{
+    BY_HANDLE_FILE_INFORMATION sourceInfo{};
+    const UniqueHandle source = d->openSource(target, sourceInfo);
+    const LONGLONG size =
+        (LONGLONG(sourceInfo.nFileSizeHigh) << 32) | LONGLONG(sourceInfo.nFileSizeLow);
+    Waiting copy;
+    copy.target = target;
+    copy.state = d->find(target);
+    if (copy.state.exists) {
+        d->refuseExisting(target, copy.state, sourceInfo);
+        copy.kind = Waiting::Replace;
+    }
+
+    // A target with more hard links is written in place: a rename would
+    // part it from its other names.
+    DWORD error = 0;
+    if (copy.kind == Waiting::New || copy.state.info.nNumberOfLinks == 1) {
+        for (int tries = 0; tries < 100; ++tries) {
+            copy.scratchPath = copy.state.folder + randomScratchName().toStdWString();
+            copy.scratch.reset(::CreateFileW(copy.scratchPath.c_str(),
+                                             GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                                             CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
+            error = copy.scratch.valid() ? 0 : ::GetLastError();
+            if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+                break;
+        }
+        if (error == 0 && !setDeleteOnClose(copy.scratch.get(), true)) {
+            error = ::GetLastError();
+            copy.scratch.reset();
+            ::DeleteFileW(copy.scratchPath.c_str());
+        }
+    }
+    if (copy.scratch.valid()) {
+        if (const DWORD failed = copyContent(source.get(), copy.scratch.get(), size, false))
+            failCopy(target, SystemReason(failed));
+    } else if (copy.kind == Waiting::New || (error != 0 && error != ERROR_ACCESS_DENIED)) {
+        failCopy(target, SystemReason(error));
+    } else {
+        // The folder takes no new file, but the target may be written.
+        UniqueHandle out(::CreateFileW(copy.state.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                       nullptr, OPEN_EXISTING, 0, nullptr));
+        if (!out.valid())
+            failCopy(target, SystemReason(::GetLastError()));
+        if (const DWORD failed = copyContent(source.get(), out.get(), size, true))
+            failCopy(target, QStringLiteral("%1 (it was being written in place and may be "
+                                            "incomplete)")
+                                 .arg(SystemReason(failed)));
+        copy.kind = Waiting::InPlace;
+    }
+    d->waiting.push_back(std::move(copy));
+}
+
+bool FileCopier::shouldCommit() const
+{
+    return d->waiting.size() >= MaximumGroup;
+}
+
+// Gives a started copy its name; the failure's text, empty on success.
+QString FileCopier::Impl::give(Waiting &copy, std::set<FileIdentity> &named) const
+{
+    if (copy.kind == Waiting::InPlace)
+        return {};
+    // Seen plain, and kept when the handle closes.
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    if (!::SetFileInformationByHandle(copy.scratch.get(), FileBasicInfo, &basic, sizeof basic) ||
+        !setDeleteOnClose(copy.scratch.get(), false))
+        return SystemReason(::GetLastError());
+    copy.scratch.reset();
+
+    BOOL done = FALSE;
+    UniqueHandle now = OpenForQuery(copy.state.path);
+    BY_HANDLE_FILE_INFORMATION there{};
+    const bool exists = now.valid() && ::GetFileInformationByHandle(now.get(), &there);
+    now.reset(); // the rename below must find the target unopened
+    if (copy.kind == Waiting::Replace) {
+        if (!exists || IdentityOf(there) != IdentityOf(copy.state.info)) {
+            ::DeleteFileW(copy.scratchPath.c_str());
+            return QStringLiteral("it was replaced during the copy; it was left as it is");
+        }
+        // Keeps the target's attributes, ACL, streams and creation time.
+        done = ::ReplaceFileW(copy.state.path.c_str(), copy.scratchPath.c_str(), nullptr, 0,
+                              nullptr, nullptr);
+    } else if (exists && !named.count(IdentityOf(there))) {
+        ::DeleteFileW(copy.scratchPath.c_str());
+        return QStringLiteral("a file of that name appeared during the copy; it was left as it is");
+    } else {
+        // Listed twice in one group: the later copy replaces the earlier.
+        done = ::MoveFileExW(copy.scratchPath.c_str(), copy.state.path.c_str(),
+                             MOVEFILE_WRITE_THROUGH | (exists ? MOVEFILE_REPLACE_EXISTING : 0));
+    }
+    if (!done) {
+        const DWORD error = ::GetLastError();
+        ::DeleteFileW(copy.scratchPath.c_str());
+        return SystemReason(error);
+    }
+    if (copy.kind == Waiting::Replace) {
+        // Windows' ReplaceFileW keeps them already; Wine's does not.
+        constexpr DWORD settable = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+        const DWORD kept = copy.state.info.dwFileAttributes & settable;
+        if ((::GetFileAttributesW(copy.state.path.c_str()) & settable) != kept)
+            ::SetFileAttributesW(copy.state.path.c_str(), kept ? kept : FILE_ATTRIBUTE_NORMAL);
+    }
+    const UniqueHandle made = OpenForQuery(copy.state.path);
+    BY_HANDLE_FILE_INFORMATION madeInfo{};
+    if (made.valid() && ::GetFileInformationByHandle(made.get(), &madeInfo))
+        named.insert(IdentityOf(madeInfo));
+    return {};
+}
+
+QList<FileCopier::Outcome> FileCopier::commit()
+{
+    QList<Outcome> outcomes;
+    std::set<FileIdentity> named;
+    for (Waiting &copy : d->waiting) {
+        const QString failure = d->give(copy, named);
+        outcomes.append(
+            {copy.target, failure.isEmpty() ? QString() : copyFailureText(copy.target, failure)});
+    }
+    d->waiting.clear();
+    return outcomes;
+}
+
+void FileCopier::finish()
+{
+    // Every content was flushed before it got its name, and each new name
+    // was written through; nothing is left waiting here.
+}
+
+void FileCopier::copyTo(const QString &target)
+{
+    start(target);
+    const QList<Outcome> outcomes = commit();
+    if (!outcomes.value(0).failure.isEmpty())
+        throw Failure(outcomes[0].failure);
+    finish();
+}

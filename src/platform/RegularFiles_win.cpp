@@ -1,0 +1,91 @@
+#include "platform/RegularFiles.h"
+
+#include "engine/Failure.h"
+#include "platform/windows/WinFiles.h"
+
+namespace {
+
+// Opens `path` for reading: a file on disk, not a folder or a device (CON,
+// a pipe). Gives the Windows error of the failure, 0 on success; `reason`
+// says it in words.
+DWORD openRegular(const QString &path, UniqueHandle &file, QString &reason)
+{
+    const std::wstring name =
+        path.isEmpty() || path.contains(QChar(0)) ? std::wstring() : LongPath(path);
+    DWORD error = ERROR_FILE_NOT_FOUND;
+    if (!name.empty()) {
+        // Others may go on writing or renaming the file: we only read it.
+        file.reset(::CreateFileW(name.c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        error = file.valid() ? 0 : ::GetLastError();
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (error == 0 && ::GetFileType(file.get()) != FILE_TYPE_DISK) {
+        reason = QStringLiteral("it is not a regular file");
+        return ERROR_INVALID_FUNCTION;
+    }
+    if (error == 0 && !::GetFileInformationByHandle(file.get(), &info))
+        error = ::GetLastError();
+    if (error == 0 && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        reason = QStringLiteral("it is a folder");
+        return ERROR_ACCESS_DENIED;
+    }
+    if (error != 0)
+        reason = SystemReason(error);
+    return error;
+}
+
+[[noreturn]] void fail(const QString &path, const QString &reason)
+{
+    throw Failure(QStringLiteral("Cannot read \"%1\": %2").arg(path, reason));
+}
+
+} // namespace
+
+bool RegularFileAt(const QString &path)
+{
+    if (path.isEmpty() || path.contains(QChar(0)))
+        return false;
+    const UniqueHandle file = OpenForQuery(LongPath(path));
+    BY_HANDLE_FILE_INFORMATION info{};
+    return file.valid() && ::GetFileType(file.get()) == FILE_TYPE_DISK &&
+           ::GetFileInformationByHandle(file.get(), &info) &&
+           !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+QString ReadingProblem(const QString &path)
+{
+    UniqueHandle file;
+    QString reason;
+    openRegular(path, file, reason);
+    return reason;
+}
+
+QByteArray ReadRegularFile(const QString &path)
+{
+    UniqueHandle file;
+    QString reason;
+    if (openRegular(path, file, reason) != 0)
+        fail(path, reason);
+    LARGE_INTEGER claimed{};
+    ::GetFileSizeEx(file.get(), &claimed);
+    // One spare byte to see the end without growing; a file that grows
+    // meanwhile is read to its new end.
+    QByteArray bytes;
+    bytes.resize(qsizetype(qMax<LONGLONG>(claimed.QuadPart, 0)) + 1);
+    qsizetype size = 0;
+    for (;;) {
+        if (size == bytes.size())
+            bytes.resize(bytes.size() + qMax<qsizetype>(bytes.size() / 2, 64 * 1024));
+        const DWORD wanted = DWORD(qMin<qsizetype>(bytes.size() - size, 1 << 30));
+        DWORD got = 0;
+        if (!::ReadFile(file.get(), bytes.data() + size, wanted, &got, nullptr))
+            fail(path, SystemReason(::GetLastError()));
+        if (got == 0)
+            break;
+        size += got;
+    }
+    bytes.truncate(size);
+    return bytes;
+}

@@ -1,0 +1,49 @@
+#include "platform/windows/TargetName.h"
+
+#include "platform/windows/WinFiles.h"
+
+namespace {
+
+bool isDeviceName(QStringView name)
+{
+    // Windows takes "CON", "nul.txt" or "COM1 " as the device itself,
+    // wherever the folder: the part before the first dot counts.
+    QStringView stem = name.left(name.indexOf(u'.')).trimmed();
+    static const char *const devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    for (const char *device : devices) {
+        if (stem.compare(QLatin1String(device), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return stem.size() == 4 &&
+           (stem.startsWith(u"COM", Qt::CaseInsensitive) ||
+            stem.startsWith(u"LPT", Qt::CaseInsensitive)) &&
+           stem[3] >= u'1' && stem[3] <= u'9';
+}
+
+} // namespace
+
+QString TargetNameProblem(const QString &name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("the name is empty");
+    if (name.contains(QChar(0)))
+        return QStringLiteral("the name contains a NUL character");
+    if (name.contains(QChar(QChar::ReplacementCharacter)))
+        return QStringLiteral("the name contains a character that could not be read (U+FFFD)");
+    if (name.size() >= 32767)
+        return SystemReason(ERROR_FILENAME_EXCED_RANGE);
+    const qsizetype separator = std::max(name.lastIndexOf(u'\\'), name.lastIndexOf(u'/'));
+    const QStringView last = QStringView(name).mid(separator + 1);
+    if (last.isEmpty() || last == u"." || last == u"..")
+        return QStringLiteral("it is a folder");
+    if (last.endsWith(u'.') || last.endsWith(u' '))
+        return QStringLiteral("Windows does not keep a dot or space at the end of a file name");
+    if (isDeviceName(last))
+        return QStringLiteral("\"%1\" is a device name in Windows, not a file name")
+            .arg(last.toString());
+    // "file:stream" would write a hidden stream of "file", not a file.
+    const qsizetype colon = name.lastIndexOf(u':');
+    if (colon > separator || (colon > 1 && !name.startsWith(u"\\\\?\\")))
+        return QStringLiteral("the name contains a colon");
+    return {};
+}

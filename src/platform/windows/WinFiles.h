@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <tuple>
+#include <utility>
+#include <windows.h>
+
+// An open file handle, closed when it goes.
+class UniqueHandle {
+public:
+    UniqueHandle() = default;
+    explicit UniqueHandle(HANDLE handle) : m_handle(handle) {}
+    UniqueHandle(UniqueHandle &&other) noexcept
+        : m_handle(std::exchange(other.m_handle, INVALID_HANDLE_VALUE))
+    {
+    }
+    UniqueHandle &operator=(UniqueHandle &&other) noexcept
+    {
+        reset(std::exchange(other.m_handle, INVALID_HANDLE_VALUE));
+        return *this;
+    }
+    UniqueHandle(const UniqueHandle &) = delete;
+    UniqueHandle &operator=(const UniqueHandle &) = delete;
+    ~UniqueHandle() { reset(); }
+
+    bool valid() const { return m_handle != INVALID_HANDLE_VALUE && m_handle != nullptr; }
+    HANDLE get() const { return m_handle; }
+    void reset(HANDLE handle = INVALID_HANDLE_VALUE)
+    {
+        if (valid())
+            ::CloseHandle(m_handle);
+        m_handle = handle;
+    }
+
+private:
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+};
+
+// What makes two names the same file: the volume and the file's index on it,
+// whatever spelling (case, 8.3 short name, another hard link) led there.
+struct FileIdentity {
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+    bool operator==(const FileIdentity &) const = default;
+    bool operator<(const FileIdentity &other) const
+    {
+        return std::tie(volume, indexHigh, indexLow) <
+               std::tie(other.volume, other.indexHigh, other.indexLow);
+    }
+};
+
+inline FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION &info)
+{
+    return {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+// The system's own description of a Windows error code.
+QString SystemReason(DWORD error);
+
+// `path` in the form that lifts the 260-character limit ("\\?\C:\...",
+// "\\?\UNC\server\share\..."): absolute, with backslashes. Empty when the
+// system cannot make it absolute.
+std::wstring LongPath(const QString &path);
+
+// Opens `path` (long form) without reading or writing, to ask what it is.
+// Links are followed; folders open too.
+UniqueHandle OpenForQuery(const std::wstring &path);
