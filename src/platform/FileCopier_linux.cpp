@@ -496,12 +496,3 @@ void FileCopier::finish()
         throw Failure(QStringLiteral("The copies could not all be written to disk: %1")
                           .arg(SystemReason(error)));
 }
-
-void FileCopier::copyTo(const QString &target)
-{
-    start(target);
-    const QList<Outcome> outcomes = commit();
-    if (!outcomes.value(0).failure.isEmpty())
-        throw Failure(outcomes[0].failure);
-    finish();
-}

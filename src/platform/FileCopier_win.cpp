@@ -332,12 +332,3 @@ void FileCopier::finish()
     // Every content was flushed before it got its name, and each new name
     // was written through; nothing is left waiting here.
 }
-
-void FileCopier::copyTo(const QString &target)
-{
-    start(target);
-    const QList<Outcome> outcomes = commit();
-    if (!outcomes.value(0).failure.isEmpty())
-        throw Failure(outcomes[0].failure);
-    finish();
-}

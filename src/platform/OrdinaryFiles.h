@@ -13,5 +13,8 @@
 // file system's own listing order.
 QStringList FindOrdinaryFiles(const QString &pattern);
 
+// Sorts names as FindOrdinaryFiles gives them: case-insensitive first.
+void SortOrdinaryNames(QStringList &names);
+
 // True when FindOrdinaryFiles would find at least one name.
 bool OrdinaryFileFound(const QString &pattern);

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <algorithm>
 #include <sys/stat.h>
 
 namespace {
@@ -70,14 +69,6 @@ QStringList FindOrdinaryFiles(const QString &pattern)
         if (wildcardMatch(namePattern, entry) && isOrdinary(folder, entry))
             names.append(entry);
     }
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        const int folded = a.compare(b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a < b;
-    });
+    SortOrdinaryNames(names);
     return names;
-}
-
-bool OrdinaryFileFound(const QString &pattern)
-{
-    return !FindOrdinaryFiles(pattern).isEmpty();
 }

@@ -49,14 +49,6 @@ QStringList FindOrdinaryFiles(const QString &pattern)
     } while (::FindNextFileW(listing, &found));
     ::FindClose(listing);
 
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        const int folded = a.compare(b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a < b;
-    });
+    SortOrdinaryNames(names);
     return names;
-}
-
-bool OrdinaryFileFound(const QString &pattern)
-{
-    return !FindOrdinaryFiles(pattern).isEmpty();
 }

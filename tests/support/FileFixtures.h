@@ -33,6 +33,7 @@ inline QByteArray path8(const QString &path)
     return QFile::encodeName(path);
 }
 
+#ifndef _WIN32
 // Every entry below `dir`, links not followed, each described by `describe`
 // (given its path and lstat), sorted: two listings compare as two trees.
 template <class Describe> QStringList describeTree(const QString &dir, Describe describe)
@@ -49,6 +50,7 @@ template <class Describe> QStringList describeTree(const QString &dir, Describe 
     entries.sort();
     return entries;
 }
+#endif
 
 // Whether new folders can be made in `dir` (a read-only mount cannot, even for root).
 inline bool canMakeFoldersIn(const QString &dir)
