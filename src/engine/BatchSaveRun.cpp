@@ -42,22 +42,6 @@ QString outOfMemory()
 
 } // namespace
 
-QStringList ListNames(QString listText)
-{
-    if (listText.startsWith(QChar(0xFEFF)))
-        listText.remove(0, 1);
-    listText.remove(QLatin1Char('\r'));
-    QStringList names;
-    if (listText.isEmpty())
-        return names;
-    for (QStringView line : QStringView(listText).split(QLatin1Char('\n'))) {
-        QString name = trimSpaces(line);
-        if (!name.isEmpty())
-            names.append(std::move(name));
-    }
-    return names;
-}
-
 QString BatchSaveCheckMessage(BatchSaveCheck check)
 {
     switch (check) {

@@ -79,8 +79,3 @@ struct BatchSaveSummary {
 // ListNameReader), reporting each failing copy and going on.
 BatchSaveSummary RunBatchSave(const QString &sourcePath, const QString &listPath,
                               BatchSaveHost &host, const BatchSaveOptions &options = {});
-
-// The names of a list text, in order: carriage returns dropped, cut at line
-// feeds, spaces (and only spaces) trimmed, blank lines left out, and a
-// byte-order mark at the very start dropped.
-QStringList ListNames(QString listText);

@@ -1,6 +1,7 @@
 #include "platform/FileCopier.h"
 
 #include "engine/Failure.h"
+#include "platform/NameText.h"
 
 // The same on every platform: one copy, started, named and flushed.
 void FileCopier::copyTo(const QString &target)
@@ -10,4 +11,15 @@ void FileCopier::copyTo(const QString &target)
     if (!outcomes.value(0).failure.isEmpty())
         throw Failure(outcomes[0].failure);
     finish();
+}
+
+QString NameTextProblem(const QString &name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("the name is empty");
+    if (name.contains(QChar(0)))
+        return QStringLiteral("the name contains a NUL character");
+    if (name.contains(QChar(QChar::ReplacementCharacter)))
+        return QStringLiteral("the name contains a character that could not be read (U+FFFD)");
+    return {};
 }

@@ -1,4 +1,5 @@
 #include "platform/FileCopier.h"
+#include "platform/NameText.h"
 
 #include "engine/Failure.h"
 #include "platform/linux/CopyFailure.h"
@@ -36,12 +37,8 @@ constexpr off_t EarlyWriteBack = 1 << 20;
 // other file, so such names are refused rather than shortened or altered.
 QString nameProblem(const QString &name)
 {
-    if (name.isEmpty())
-        return QStringLiteral("the name is empty");
-    if (name.contains(QChar(0)))
-        return QStringLiteral("the name contains a NUL character");
-    if (name.contains(QChar(QChar::ReplacementCharacter)))
-        return QStringLiteral("the name contains a character that could not be read (U+FFFD)");
+    if (const QString problem = NameTextProblem(name); !problem.isEmpty())
+        return problem;
     if (QFile::decodeName(QFile::encodeName(name)) != name)
         return QStringLiteral("the name contains text that cannot be part of a file name");
     return {};

@@ -27,6 +27,30 @@ using testdata::utf16le;
 // run checks the same cases however fast the machine is.
 namespace {
 
+// The list rules over a whole text, written plainly: the yardstick the
+// run's reader, which decodes as it goes, is held to. Carriage returns
+// dropped, cut at line feeds, spaces (only spaces) trimmed, blank lines left
+// out, a byte-order mark at the very start dropped.
+QStringList ListNames(QString listText)
+{
+    if (listText.startsWith(QChar(0xFEFF)))
+        listText.remove(0, 1);
+    listText.remove(QLatin1Char('\r'));
+    QStringList names;
+    if (listText.isEmpty())
+        return names;
+    for (QStringView line : QStringView(listText).split(QLatin1Char('\n'))) {
+        qsizetype begin = 0, end = line.size();
+        while (begin < end && line[begin] == u' ')
+            ++begin;
+        while (end > begin && line[end - 1] == u' ')
+            --end;
+        if (end > begin)
+            names.append(line.sliced(begin, end - begin).toString());
+    }
+    return names;
+}
+
 constexpr quint64 DefaultSeed = 0x4b656c7661727230; // "Kelvarr0"
 constexpr int DefaultIterations = 500;
 constexpr qsizetype LongName = 100000; // characters

@@ -1,4 +1,5 @@
 #include "platform/windows/TargetName.h"
+#include "platform/NameText.h"
 
 #include "platform/windows/WinFiles.h"
 
@@ -24,12 +25,8 @@ bool isDeviceName(QStringView name)
 
 QString TargetNameProblem(const QString &name)
 {
-    if (name.isEmpty())
-        return QStringLiteral("the name is empty");
-    if (name.contains(QChar(0)))
-        return QStringLiteral("the name contains a NUL character");
-    if (name.contains(QChar(QChar::ReplacementCharacter)))
-        return QStringLiteral("the name contains a character that could not be read (U+FFFD)");
+    if (const QString problem = NameTextProblem(name); !problem.isEmpty())
+        return problem;
     if (name.size() >= 32767)
         return SystemReason(ERROR_FILENAME_EXCED_RANGE);
     const qsizetype separator = std::max(name.lastIndexOf(u'\\'), name.lastIndexOf(u'/'));
