@@ -21,15 +21,17 @@ QString ReadWholeFile(const QString &path)
 {
     if (!FileExists(path))
         return QString();
-    if (QFileInfo(path).size() <= 0)
-        return QStringLiteral("empty file");
 
+    // Emptiness is decided on what was read: Windows gives a folder the
+    // size 0, and a file may change between a look and the read.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Failure(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw Failure(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
+    if (bytes.isEmpty())
+        return QStringLiteral("empty file");
 
     const auto first = bytes.isEmpty() ? 0 : static_cast<unsigned char>(bytes.front());
     if (first == 255 || first == 254) {
@@ -42,7 +44,14 @@ QString ReadWholeFile(const QString &path)
         }
         return text;
     }
-    // A UTF-8 mark is ordinary text here: keep it as a character.
-    QStringDecoder decode(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom);
+    // The UTF-8 mark is kept as a character, like the UTF-16 one.
+    QStringDecoder decode(StartsWithUtf8Mark(bytes) ? QStringConverter::Utf8
+                                                    : QStringConverter::System,
+                          QStringConverter::Flag::ConvertInitialBom);
     return decode(bytes);
+}
+
+bool StartsWithUtf8Mark(const QByteArray &bytes)
+{
+    return bytes.startsWith("\xef\xbb\xbf");
 }

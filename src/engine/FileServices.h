@@ -7,7 +7,11 @@ bool FileExists(const QString &path);
 
 // The whole content of a text file. A first byte of 255 or 254 marks UTF-16
 // (little-endian code units, mark kept, no swapping, an odd last byte
-// dropped); anything else is decoded from the system's narrow encoding.
-// A missing file gives "", a file of length 0 gives "empty file".
-// Throws Failure when the file cannot be opened or read.
+// dropped); the UTF-8 mark marks UTF-8 (mark kept); anything else is decoded
+// from the system's narrow encoding. A missing file gives "", a file of
+// length 0 gives "empty file". Throws Failure when the file cannot be opened
+// or read.
 QString ReadWholeFile(const QString &path);
+
+// Whether `bytes` begin with the UTF-8 byte-order mark.
+bool StartsWithUtf8Mark(const QByteArray &bytes);

@@ -1,5 +1,7 @@
 #include "engine/ListNameReader.h"
 
+#include "engine/FileServices.h"
+
 namespace {
 
 // Bytes decoded at a time: small next to any list worth streaming, large
@@ -10,9 +12,12 @@ constexpr qsizetype Piece = 64 * 1024;
 
 ListNameReader::ListNameReader(const QByteArray &bytes)
     : m_bytes(bytes),
-      // A UTF-8 mark is an ordinary character for the decoder; the reader
-      // drops it like any mark at the very start.
-      m_decoder(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom)
+      // A marked list is UTF-8 even where the code page is not (Notepad
+      // saves such lists): read in the code page, its first name would
+      // begin with the mark's three characters. The decoder keeps the mark
+      // as a character; the reader drops it like any mark at the very start.
+      m_decoder(StartsWithUtf8Mark(bytes) ? QStringConverter::Utf8 : QStringConverter::System,
+                QStringConverter::Flag::ConvertInitialBom)
 {
     const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
     if (!bytes.isEmpty() && (byte(0) == 0xFF || byte(0) == 0xFE))

@@ -92,8 +92,12 @@ private slots:
         QTest::newRow("list missing") << src << "nothing.txt" << listMissing;
         QTest::newRow("list is a folder") << src << "folder" << listMissing;
         QTest::newRow("list is hidden") << src << ".hidden" << listMissing;
+#ifdef Q_OS_WIN
+        QTest::newRow("list is a device") << src << "NUL" << listMissing;
+#else
         QTest::newRow("list is a fifo") << src << "pipe" << listMissing;
         QTest::newRow("list is a device") << src << "/dev/zero" << listMissing;
+#endif
     }
     void checksRunInOrderWithTheirMessages()
     {
@@ -102,8 +106,11 @@ private slots:
         QFETCH(QString, message);
         m_dir.write("list.txt", "target.doc\n");
         m_dir.write(".hidden", "target.doc\n");
+        m_dir.hide(".hidden");
         m_dir.mkdir("folder");
+#ifndef Q_OS_WIN
         m_dir.fifo("pipe");
+#endif
         RecordingHost host;
         QVERIFY(!RunBatchSave(source, list, host).checksPassed);
         QCOMPARE(host.events, QStringList{"check: " + message});
@@ -138,10 +145,18 @@ private slots:
         row("lf", "one.doc\ntwo.doc", {"one.doc", "two.doc"});
         row("lone cr joins lines", "one\rtwo\r", {"onetwo"});
         row("blank and space lines", "\n   \n report.doc  \n\n", {"report.doc"});
+#ifdef Q_OS_WIN
+        row("tab stays, and Windows refuses it", "\tx.doc\n", {}, {"\tx.doc"});
+#else
         row("tab stays", "\tx.doc\n", {"\tx.doc"});
+#endif
         row("no extension", "plain", {"plain"});
         row("listed twice", "twice\ntwice\n", {"twice"});
         row("utf-8 mark dropped", "\xef\xbb\xbfmarked.doc\n", {"marked.doc"});
+        row("utf-8 marked list is utf-8 in any code page",
+            "\xef\xbb\xbf"
+            "caf\xc3\xa9.doc",
+            {"caf\u00e9.doc"});
         row("utf-16 mark dropped", testdata::utf16le(u"a.doc\r\nb.doc"), {"a.doc", "b.doc"});
         row("utf-16 name", testdata::utf16le(u"doc\u00e9\u4e2d.txt"), {"doc\u00e9\u4e2d.txt"});
         row("utf-16 big-endian mark dropped",

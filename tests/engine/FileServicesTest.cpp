@@ -1,6 +1,7 @@
 #include "engine/FileServices.h"
 
 #include "engine/Failure.h"
+#include "support/Ansi.h"
 #include "support/FileFixtures.h"
 
 #include <QTest>
@@ -45,9 +46,14 @@ private slots:
                                                                                       "a",
                                                                                       2)
                                                                         << QString(QChar(0x61ff));
-        QTest::newRow("utf-8 mark is just ansi")
+        QTest::newRow("utf-8 mark kept")
             << QByteArray("\xef\xbb\xbfhi") << QStringLiteral("\uFEFFhi");
-        QTest::newRow("utf-8 text") << QByteArray("caf\xc3\xa9") << QStringLiteral("café");
+        QTest::newRow("utf-8 marked text is utf-8 in any code page")
+            << QByteArray("\xef\xbb\xbf"
+                          "caf\xc3\xa9")
+            << QStringLiteral("\uFEFFcafé");
+        const QByteArray unmarked("caf\xc3\xa9 na\xefve");
+        QTest::newRow("unmarked text is in the code page") << unmarked << ansi::decode(unmarked);
         QTest::newRow("line ends untouched")
             << QByteArray("a\r\nb\nc\rd") << QStringLiteral("a\r\nb\nc\rd");
         QTest::newRow("utf-16 line ends untouched")

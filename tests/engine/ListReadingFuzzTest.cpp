@@ -2,6 +2,7 @@
 #include "engine/FileServices.h"
 #include "engine/ListNameReader.h"
 
+#include "support/Ansi.h"
 #include "support/FileFixtures.h"
 #include "support/TestData.h"
 
@@ -198,7 +199,9 @@ GeneratedList generateList(Rng &rng)
 {
     GeneratedList list;
     list.utf16 = rng.percent(50);
-    list.utf8Mark = !list.utf16 && rng.percent(50);
+    // Where the code page cannot hold any text (Windows), narrow lists are
+    // marked, which makes them UTF-8.
+    list.utf8Mark = !list.utf16 && (rng.percent(50) || !ansi::isUtf8());
     const qsizetype lines = rng.percent(5) ? 0 : rng.between(1, 40);
     for (qsizetype i = 0; i < lines; ++i) {
         QString line;

@@ -11,6 +11,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 // Small file helpers shared by the tests that build fixtures on disk.
 namespace fixtures {
 
@@ -100,6 +107,18 @@ public:
 #else
         if (ready())
             made(::mkfifo(path8(at(n)).constData(), 0644) == 0, n);
+#endif
+    }
+    // Hides `n` from the system's lookups: a dot name is hidden on POSIX,
+    // the attribute hides it on Windows.
+    void hide(const QString &n) const
+    {
+#ifdef Q_OS_WIN
+        made(::SetFileAttributesW(reinterpret_cast<const wchar_t *>(at(n).utf16()),
+                                  FILE_ATTRIBUTE_HIDDEN),
+             n);
+#else
+        made(QFileInfo(n).fileName().startsWith(QLatin1Char('.')), n);
 #endif
     }
     void link(const QString &to, const QString &n) const
