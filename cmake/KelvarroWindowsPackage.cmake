@@ -29,6 +29,15 @@ set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_IGNORE_LICENSE_PAGE ON)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+# A 64-bit installer for 64-bit programs: it sees the 64-bit registry and
+# Program Files as they are, and runs where only 64-bit Windows code runs.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 set(CPACK_SYSTEM_NAME win64)
+# The installer records its folder under the vendor's key; the stock
+# uninstaller removes the program's key but leaves the vendor's, now empty.
+# (Backslashes doubled twice: once for this file, once for CPack's.)
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
+    "DeleteRegKey SHCTX 'Software\\\\${CPACK_PACKAGE_VENDOR}\\\\${CPACK_PACKAGE_INSTALL_DIRECTORY}'
+  DeleteRegKey /ifempty SHCTX 'Software\\\\${CPACK_PACKAGE_VENDOR}'")
 
 include(CPack)

@@ -4,7 +4,7 @@
 # that only writes down what it was asked), starts with "Hide this at next
 # startup" ticked, and gives the helpers below. The splash has its own test.
 # Defines: scratch, fail, start_kelvarro PROGRAM, main (after start_kelvarro),
-# kelvarro_windows, wait_for_box, wait_until_gone, click_at X Y, close_box.
+# and those of x-windows.sh.
 
 scratch=$(mktemp -d)
 program_pid=
@@ -38,8 +38,7 @@ printf '[General]\nShowAgain=1\n' >"$scratch/config/Quintrel/Kelvarro.conf"
 export PATH="$scratch/fakebin:$PATH" QT_QPA_PLATFORM=xcb
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
 
-# Kelvarro's windows are all titled "Kelvarro": the main window and its boxes.
-kelvarro_windows() { xdotool search --onlyvisible --name '^Kelvarro$' 2>/dev/null || true; }
+. "$(dirname "${BASH_SOURCE[0]}")/x-windows.sh"
 
 # Starts the program in $scratch/work and waits for its main window ($main).
 start_kelvarro() {
@@ -51,34 +50,6 @@ start_kelvarro() {
     main=${main%%$'\n'*}
     [ -n "$main" ] || fail "the Kelvarro window did not appear"
 }
-
-wait_for_box() { # prints the first Kelvarro window that is not the main one
-    for _ in $(seq 1 100); do
-        for window in $(kelvarro_windows); do
-            [ "$window" != "$main" ] && { echo "$window"; return 0; }
-        done
-        sleep 0.1
-    done
-    return 1
-}
-
-wait_until_gone() {
-    for _ in $(seq 1 100); do
-        kelvarro_windows | grep -qx "$1" || return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-# Presses Return on a message box and waits for it to close.
-close_box() {
-    timeout 10 xdotool windowfocus --sync "$1"
-    xdotool key --clearmodifiers Return
-    wait_until_gone "$1" || fail "the message box did not close"
-}
-
-# Window-relative points, from the window's design.
-click_at() { timeout 10 xdotool mousemove --sync --window "$main" "$1" "$2" click 1; }
 
 # No warning of the program's own (lines starting "kelvarro:") so far.
 no_warnings() {

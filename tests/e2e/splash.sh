@@ -62,25 +62,7 @@ read -r picture_width picture_height <<<"$picture_size"
 splash_size="${picture_width}x$((picture_height + 20))"
 main_size="536x192"
 
-# The visible window titled "Kelvarro" of the given size, if there is one.
-visible_window() {
-    local window
-    for window in $(xdotool search --onlyvisible --name '^Kelvarro$' 2>/dev/null || true); do
-        if xdotool getwindowgeometry "$window" 2>/dev/null | grep -q "Geometry: $1\$"; then
-            echo "$window"
-            return 0
-        fi
-    done
-    return 1
-}
-wait_for_window() { # size, tenths of a second
-    local _
-    for _ in $(seq 1 "$2"); do
-        visible_window "$1" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+. "$(dirname "$0")/x-windows.sh"
 
 start_program() { # log name
     "$bin/kelvarro" 2>"$scratch/$1.stderr" &

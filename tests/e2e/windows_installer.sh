@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# The Windows installer as a user meets it, under Wine on a private X display,
+# in a fresh Wine prefix of its own: a silent install, the installed
+# kelvarro-batch.exe on the samples, the installed kelvarro.exe (splash with
+# "Hide this at next startup" ticked and read back from the registry, Load
+# Sample/Example Files, Start Saving, the copies byte for byte), a second
+# start without the splash, then a silent uninstall that leaves nothing of
+# the program behind but the user's own setting.
+# Usage: windows_installer.sh INSTALLER ARTIFACT-DIR
+# Exit 77: tools missing, skipped.
+set -euo pipefail
+
+installer=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+artifacts=$2
+mkdir -p "$artifacts"
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+if [ ! -x "$wine" ]; then
+    echo "SKIP: wine64 is not installed" >&2
+    [ -n "${CI:-}" ] && exit 1
+    exit 77
+fi
+
+. "$(dirname "$0")/x-session.sh"
+e2e_run_in_x "$0" "$@"
+
+scratch=$(mktemp -d)
+program_pid=
+finish() {
+    status=$?
+    # The Wine server and every Windows process of this prefix go with it.
+    [ -d "$scratch/prefix" ] && WINEPREFIX=$scratch/prefix "$wineserver" -k 2>/dev/null || true
+    [ -n "$program_pid" ] && wait "$program_pid" 2>/dev/null || true
+    if [ "$status" -ne 0 ] && [ -s "$scratch/wine.stderr" ]; then
+        echo "--- Wine's standard error:" >&2
+        cat "$scratch/wine.stderr" >&2
+    fi
+    rm -rf "$scratch"
+    exit "$status"
+}
+trap finish EXIT
+trap 'exit 143' TERM
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A home of its own: Wine links the prefix's shell folders to the home's,
+# and its menu builder (off here) would write desktop entries into it.
+mkdir -p "$scratch/home" "$scratch/work" "$scratch/batch"
+export HOME=$scratch/home WINEPREFIX=$scratch/prefix WINEDEBUG=-all
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
+run_wine() { "$wine" "$@" 2>>"$scratch/wine.stderr"; }
+settle() { "$wineserver" -w; } # every process ended, the registry written out
+
+run_wine wineboot --init >/dev/null
+# A fresh prefix has no Arial; Windows' metric twin keeps the layout true.
+run_wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ \
+    /d 'Liberation Sans' /f >/dev/null
+settle
+drive_c=$WINEPREFIX/drive_c
+inventory() { # every file and folder of drive C:, every registry key
+    {
+        (cd "$drive_c" && find .)
+        sed -n 's/^\[\(.*\)\] [0-9]*$/\1/p' "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg"
+    } | sort
+}
+inventory >"$scratch/before"
+
+run_wine "$installer" /S
+settle
+program_dir='C:\Program Files\Kelvarro'
+installed=$drive_c/Program\ Files/Kelvarro
+for file in kelvarro.exe kelvarro-batch.exe Uninstall.exe HAND-M.CUR x/o.cjs Splash/splash.png \
+    Samples/sample.txt Samples/filelist.txt Qt6Core.dll platforms/qwindows.dll; do
+    [ -f "$installed/$file" ] || fail "not installed: $file"
+done
+[ -f "$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Kelvarro/Kelvarro.lnk" ] ||
+    fail "no Start-menu entry"
+registry_value() { # key value: the value's data, or nothing
+    run_wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
+        sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
+}
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelvarro'
+version=$(basename "$installer" | sed -n 's/^Kelvarro-\(.*\)-win64\.exe$/\1/p')
+[ "$(registry_value "$uninstall_key" DisplayVersion)" = "$version" ] ||
+    fail "Add/Remove Programs shows version '$(registry_value "$uninstall_key" DisplayVersion)', not $version"
+[ "$(registry_value "$uninstall_key" DisplayIcon)" = "$program_dir\\kelvarro.exe" ] ||
+    fail "Add/Remove Programs shows no icon from kelvarro.exe"
+
+# The installed kelvarro-batch.exe makes three true copies of the sample.
+out=$(cd "$scratch/batch" && run_wine "$program_dir\\kelvarro-batch.exe" \
+    "$program_dir\\Samples\\sample.txt" "$program_dir\\Samples\\filelist.txt" | tr -d '\r')
+[ "$out" = "Done. 3 copied, 0 failed." ] || fail "kelvarro-batch.exe said: $out"
+check_copies() { # folder: every name of the sample list holds the sample
+    local name names=0
+    while IFS= read -r name || [ -n "$name" ]; do
+        name=${name%$'\r'}
+        [ -n "${name// /}" ] || continue
+        names=$((names + 1))
+        cmp -s "$installed/Samples/sample.txt" "$1/$name" || fail "$1/$name is not the sample"
+    done <"$installed/Samples/filelist.txt"
+    [ "$names" -eq 3 ] && [ "$(find "$1" -type f | wc -l)" -eq 3 ] ||
+        fail "$(find "$1" -type f | wc -l) files in $1, expected 3"
+}
+check_copies "$scratch/batch"
+
+. "$(dirname "$0")/x-windows.sh"
+start_program() {
+    cd "$scratch/work"
+    run_wine "$program_dir\\kelvarro.exe" &
+    program_pid=$!
+}
+stop_program() { # Alt+F4 on the main window, as a user closes it
+    timeout 10 xdotool windowfocus --sync "$main"
+    xdotool key --clearmodifiers alt+F4
+    wait "$program_pid" || fail "kelvarro.exe ended with status $?"
+    program_pid=
+}
+settings_key='HKCU\Software\VB and VBA Program Settings\Quintrel\Kelvarro'
+picture_size=$(identify -format '%w %h' "$installed/Splash/splash.png")
+read -r picture_width picture_height <<<"$picture_size"
+splash_size="${picture_width}x$((picture_height + 20))"
+main_size=536x192
+
+# First start: the splash. Ticking its box stores ShowAgain at once.
+start_program
+splash=$(wait_for_window "$splash_size" 300) || fail "no $splash_size splash at the first start"
+sleep 0.2 # let it paint and take input
+timeout 10 xdotool mousemove --sync --window "$splash" 40 $((picture_height + 7)) click 1
+for _ in $(seq 1 20); do
+    [ "$(registry_value "$settings_key" ShowAgain)" = 1 ] && break
+    sleep 0.1
+done
+shown=$(run_wine reg query "$settings_key" /v ShowAgain 2>&1 | tr -d '\r')
+grep -Eq '^ *ShowAgain +REG_SZ +1$' <<<"$shown" || fail "ticking stored: $shown"
+visible_window "$splash_size" >/dev/null && import -window "$splash" "$artifacts/splash.png"
+
+main=$(wait_for_window "$main_size" 300) || fail "no main window after the splash"
+visible_window "$splash_size" >/dev/null && fail "the splash stayed on screen"
+sleep 0.3
+import -window "$main" "$artifacts/main-window.png"
+
+click_at 400 21 # Load Sample/Example Files
+box=$(wait_for_box) || fail "no question after Load Sample/Example Files"
+timeout 10 xdotool windowfocus --sync "$box"
+xdotool key --clearmodifiers Tab Return # No: the shell is not asked to open anything
+wait_until_gone "$box" || fail "the question did not close"
+click_at 268 171 # Start Saving
+box=$(wait_for_box) || fail "no message after Start Saving"
+import -window "$box" "$artifacts/done-box.png"
+close_box "$box"
+import -window "$main" "$artifacts/main-window-after-run.png"
+check_copies "$scratch/work"
+stop_program
+
+# Second start: straight to the main window.
+start_program
+main=
+for _ in $(seq 1 300); do
+    visible_window "$splash_size" >/dev/null && fail "the splash showed again after ticking"
+    main=$(visible_window "$main_size") && break
+    sleep 0.1
+done
+[ -n "$main" ] || fail "no main window at the second start"
+stop_program
+
+run_wine "$installed/Uninstall.exe" /S
+settle
+# The uninstaller runs from a copy in the Temp folder, which it leaves for
+# Windows to delete at the next restart: restart, as Wine does it.
+run_wine wineboot --restart
+settle
+inventory >"$scratch/after"
+# Allowed to stay: what the program itself wrote, the user's setting, as on
+# Windows; and the uninstaller's working folder, once empty, which NSIS
+# leaves in the Temp folder on Windows as well.
+left=$(comm -13 "$scratch/before" "$scratch/after" |
+    grep -v -e '^Software\\\\VB and VBA Program Settings' || true)
+for folder in $(grep -E '^\./users/[^/]+/Temp/~nsu[^/]*\.tmp$' <<<"$left"); do
+    [ -z "$(ls -A "$drive_c/$folder")" ] && left=$(grep -vxF "$folder" <<<"$left" || true)
+done
+[ -z "$left" ] || fail "left behind after uninstalling: $left"
+if grep -rqil -e kelvarro -e quintrel "$WINEPREFIX/system.reg" "$drive_c"; then
+    fail "Kelvarro is still named in: $(grep -ril -e kelvarro -e quintrel "$WINEPREFIX/system.reg" "$drive_c")"
+fi
+echo "PASS: installed, 3 + 3 true copies, ShowAgain read back, uninstalled; screenshots in $artifacts"

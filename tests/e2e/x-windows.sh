@@ -1,0 +1,57 @@
+# Sourced by the end-to-end scripts: finding and driving Kelvarro's windows
+# on the X display. Expects fail MESSAGE, and $main (the main window) for
+# wait_for_box and click_at.
+# Defines: kelvarro_windows, visible_window SIZE, wait_for_window SIZE TENTHS,
+# wait_for_box, wait_until_gone WINDOW, close_box WINDOW, click_at X Y.
+
+# Kelvarro's windows are all titled "Kelvarro": the main window and its boxes.
+kelvarro_windows() { xdotool search --onlyvisible --name '^Kelvarro$' 2>/dev/null || true; }
+
+# The visible window titled "Kelvarro" of the given size, if there is one.
+visible_window() {
+    local window
+    for window in $(kelvarro_windows); do
+        if xdotool getwindowgeometry "$window" 2>/dev/null | grep -q "Geometry: $1\$"; then
+            echo "$window"
+            return 0
+        fi
+    done
+    return 1
+}
+wait_for_window() { # size, tenths of a second
+    local _
+    for _ in $(seq 1 "$2"); do
+        visible_window "$1" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+wait_for_box() { # prints the first Kelvarro window that is not the main one
+    for _ in $(seq 1 100); do
+        for window in $(kelvarro_windows); do
+            [ "$window" != "$main" ] && { echo "$window"; return 0; }
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
+wait_until_gone() {
+    for _ in $(seq 1 100); do
+        kelvarro_windows | grep -qx "$1" || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Presses Return on a message box and waits for it to close.
+close_box() {
+    timeout 10 xdotool windowfocus --sync "$1"
+    xdotool key --clearmodifiers Return
+    wait_until_gone "$1" || fail "the message box did not close"
+}
+
+# Window-relative points, from the window's design.
+click_at() { timeout 10 xdotool mousemove --sync --window "$main" "$1" "$2" click 1; }
+
