@@ -10,9 +10,28 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR NSIS ZIP)
 set(CPACK_OUTPUT_FILE_PREFIX packages)
 
-# Per machine (CPack's installer asks for administrator rights and then
-# installs for all users), into Program Files (64-bit), with a Start-menu
-# entry, an uninstaller and an entry in Add/Remove Programs.
+# Per machine into Program Files (64-bit) when the user can elevate, else per
+# user into their own programs folder; with a Start-menu entry, an
+# uninstaller and an entry in Add/Remove Programs. CPack's installer demands
+# administrator rights, and its per-user branch (taken when the installer
+# runs without them) picks Documents: asking for the highest rights the user
+# has, and the per-user programs folder, make that branch useful.
+file(READ ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in kelvarro_nsis)
+foreach(change
+        "RequestExecutionLevel admin=>RequestExecutionLevel highest"
+        "\"$DOCUMENTS\\@CPACK_PACKAGE_INSTALL_DIRECTORY@\"=>\"$LOCALAPPDATA\\Programs\\@CPACK_PACKAGE_INSTALL_DIRECTORY@\"")
+    string(REPLACE "=>" ";" change "${change}")
+    list(GET change 0 from)
+    list(GET change 1 to)
+    string(FIND "${kelvarro_nsis}" "${from}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "CPack's NSIS template no longer holds ${from}")
+    endif()
+    string(REPLACE "${from}" "${to}" kelvarro_nsis "${kelvarro_nsis}")
+endforeach()
+file(WRITE ${CMAKE_BINARY_DIR}/cpack-nsis/NSIS.template.in "${kelvarro_nsis}")
+list(PREPEND CMAKE_MODULE_PATH ${CMAKE_BINARY_DIR}/cpack-nsis)
+
 set(CPACK_NSIS_DISPLAY_NAME Kelvarro)
 set(CPACK_NSIS_PACKAGE_NAME Kelvarro)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
