@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The Windows installer as a user meets it, under Wine on a private X display,
-# in a fresh Wine prefix of its own: a silent install, the installed
-# kelvarro-batch.exe on the samples, the installed kelvarro.exe (splash with
-# "Hide this at next startup" ticked and read back from the registry, Load
-# Sample/Example Files, Start Saving, the copies byte for byte), a second
-# start without the splash, then a silent uninstall that leaves nothing of
-# the program behind but the user's own setting.
+# in a fresh Wine prefix of its own: a silent install, kelvarro.exe's icon and
+# version, the installed kelvarro-batch.exe on the samples, the installed
+# kelvarro.exe (splash with "Hide this at next startup" ticked and read back
+# from the registry, Load Sample/Example Files, Start Saving, the copies byte
+# for byte), a second start without the splash, then a silent uninstall that
+# leaves nothing of the program behind but the user's own setting.
 # Usage: windows_installer.sh INSTALLER ARTIFACT-DIR
 # Exit 77: tools missing, skipped.
 set -euo pipefail
@@ -15,11 +15,13 @@ artifacts=$2
 mkdir -p "$artifacts"
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-if [ ! -x "$wine" ]; then
-    echo "SKIP: wine64 is not installed" >&2
-    [ -n "${CI:-}" ] && exit 1
-    exit 77
-fi
+for tool in "$wine" wrestool icotool; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed" >&2
+        [ -n "${CI:-}" ] && exit 1
+        exit 77
+    fi
+done
 
 . "$(dirname "$0")/x-session.sh"
 e2e_run_in_x "$0" "$@"
@@ -84,6 +86,19 @@ version=$(basename "$installer" | sed -n 's/^Kelvarro-\(.*\)-win64\.exe$/\1/p')
     fail "Add/Remove Programs shows version '$(registry_value "$uninstall_key" DisplayVersion)', not $version"
 [ "$(registry_value "$uninstall_key" DisplayIcon)" = "$program_dir\\kelvarro.exe" ] ||
     fail "Add/Remove Programs shows no icon from kelvarro.exe"
+
+# kelvarro.exe carries the icon, all its images, and the version.
+mkdir -p "$scratch/icon/exe" "$scratch/icon/ico"
+wrestool -x -t14 "$installed/kelvarro.exe" -o "$scratch/icon/exe.ico" || fail "kelvarro.exe has no icon"
+icotool -x -o "$scratch/icon/exe" "$scratch/icon/exe.ico"
+icotool -x -o "$scratch/icon/ico" "$installed/kelvarro.ico"
+images() { (cd "$1" && md5sum -- * | cut -c1-32); }
+[ "$(images "$scratch/icon/exe")" = "$(images "$scratch/icon/ico")" ] &&
+    [ "$(images "$scratch/icon/ico" | wc -l)" -eq 4 ] ||
+    fail "kelvarro.exe's icon is not kelvarro.ico's four images"
+resource_version=$(wrestool -x --raw -t16 "$installed/kelvarro.exe" | iconv -f UTF-16LE -t UTF-8 -c |
+    tr -c '[:print:]' '\n' | grep -A1 -x ProductVersion | tail -n1)
+[ "$resource_version" = "$version" ] || fail "kelvarro.exe's version resource says '$resource_version'"
 
 # The installed kelvarro-batch.exe makes three true copies of the sample.
 out=$(cd "$scratch/batch" && run_wine "$program_dir\\kelvarro-batch.exe" \
