@@ -126,6 +126,11 @@ start_program() {
 stop_program() { # Alt+F4 on the main window, as a user closes it
     timeout 10 xdotool windowfocus --sync "$main"
     xdotool key --clearmodifiers alt+F4
+    for _ in $(seq 1 100); do
+        kill -0 "$program_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$program_pid" 2>/dev/null && fail "kelvarro.exe did not close on Alt+F4"
     wait "$program_pid" || fail "kelvarro.exe ended with status $?"
     program_pid=
 }
