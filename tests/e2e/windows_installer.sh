@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows installer as a user meets it, under Wine on a private X display,
-# in a fresh Wine prefix of its own: a silent install, kelvarro.exe's icon and
+# in a fresh Wine prefix of its own: a silent install (the same folder as the
+# portable .zip beside the installer), kelvarro.exe's icon and
 # version, the installed kelvarro-batch.exe on the samples, the installed
 # kelvarro.exe (splash with "Hide this at next startup" ticked and read back
 # from the registry, Load Sample/Example Files, Start Saving, the copies byte
@@ -15,7 +16,7 @@ artifacts=$2
 mkdir -p "$artifacts"
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-for tool in "$wine" wrestool icotool; do
+for tool in "$wine" wrestool icotool unzip; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed" >&2
         [ -n "${CI:-}" ] && exit 1
@@ -45,8 +46,13 @@ trap 'exit 143' TERM
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # A home of its own: Wine links the prefix's shell folders to the home's,
-# and its menu builder (off here) would write desktop entries into it.
-mkdir -p "$scratch/home" "$scratch/work" "$scratch/batch"
+# and its menu builder (off here) would write desktop entries into it. Wine
+# hands web pages (the home page, at about one start in a hundred) to the
+# host's xdg-open: a stand-in that only writes down what it was asked.
+mkdir -p "$scratch/home" "$scratch/work" "$scratch/batch" "$scratch/fakebin"
+printf '#!/bin/sh\necho "$*" >>"%s/opened.log"\n' "$scratch" >"$scratch/fakebin/xdg-open"
+chmod +x "$scratch/fakebin/xdg-open"
+export PATH="$scratch/fakebin:$PATH"
 export HOME=$scratch/home WINEPREFIX=$scratch/prefix WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
 run_wine() { "$wine" "$@" 2>>"$scratch/wine.stderr"; }
@@ -74,6 +80,11 @@ for file in kelvarro.exe kelvarro-batch.exe Uninstall.exe HAND-M.CUR x/o.cjs Spl
     Samples/sample.txt Samples/filelist.txt Qt6Core.dll platforms/qwindows.dll; do
     [ -f "$installed/$file" ] || fail "not installed: $file"
 done
+# The portable .zip beside the installer holds the same folder, byte for byte.
+mkdir -p "$scratch/zip"
+(cd "$scratch/zip" && unzip -q "${installer%.exe}.zip")
+diff -r -x Uninstall.exe "$scratch/zip/$(basename "${installer%.exe}")" "$installed" >&2 ||
+    fail "the .zip and the installed folder differ"
 [ -f "$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Kelvarro/Kelvarro.lnk" ] ||
     fail "no Start-menu entry"
 registry_value() { # key value: the value's data, or nothing
