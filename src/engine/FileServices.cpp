@@ -45,13 +45,12 @@ QString ReadWholeFile(const QString &path)
         return text;
     }
     // The UTF-8 mark is kept as a character, like the UTF-16 one.
-    QStringDecoder decode(StartsWithUtf8Mark(bytes) ? QStringConverter::Utf8
-                                                    : QStringConverter::System,
-                          QStringConverter::Flag::ConvertInitialBom);
-    return decode(bytes);
+    return NarrowTextDecoder(bytes).decode(bytes);
 }
 
-bool StartsWithUtf8Mark(const QByteArray &bytes)
+QStringDecoder NarrowTextDecoder(const QByteArray &bytes)
 {
-    return bytes.startsWith("\xef\xbb\xbf");
+    return QStringDecoder(bytes.startsWith("\xef\xbb\xbf") ? QStringConverter::Utf8
+                                                           : QStringConverter::System,
+                          QStringConverter::Flag::ConvertInitialBom);
 }

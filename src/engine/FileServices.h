@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 
 // True when the file system can date `path`; never reports a failure.
 bool FileExists(const QString &path);
@@ -13,5 +15,7 @@ bool FileExists(const QString &path);
 // or read.
 QString ReadWholeFile(const QString &path);
 
-// Whether `bytes` begin with the UTF-8 byte-order mark.
-bool StartsWithUtf8Mark(const QByteArray &bytes);
+// A decoder for a text file's bytes that are not UTF-16: UTF-8 after the
+// UTF-8 mark, whatever the system's code page (Notepad saves such files),
+// else the system's narrow encoding. The mark is kept as a character.
+QStringDecoder NarrowTextDecoder(const QByteArray &bytes);

@@ -12,12 +12,9 @@ constexpr qsizetype Piece = 64 * 1024;
 
 ListNameReader::ListNameReader(const QByteArray &bytes)
     : m_bytes(bytes),
-      // A marked list is UTF-8 even where the code page is not (Notepad
-      // saves such lists): read in the code page, its first name would
-      // begin with the mark's three characters. The decoder keeps the mark
-      // as a character; the reader drops it like any mark at the very start.
-      m_decoder(StartsWithUtf8Mark(bytes) ? QStringConverter::Utf8 : QStringConverter::System,
-                QStringConverter::Flag::ConvertInitialBom)
+      // The decoder keeps a mark as a character; the reader drops it like
+      // any mark at the very start.
+      m_decoder(NarrowTextDecoder(bytes))
 {
     const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
     if (!bytes.isEmpty() && (byte(0) == 0xFF || byte(0) == 0xFE))

@@ -115,10 +115,10 @@ stop_program
 # may come after the process has ended: a window of the first start must not
 # count for the second.
 for _ in $(seq 1 100); do
-    [ -z "$(xdotool search --onlyvisible --name '^Kelvarro$' 2>/dev/null)" ] && break
+    [ -z "$(kelvarro_windows)" ] && break
     sleep 0.1
 done
-[ -z "$(xdotool search --onlyvisible --name '^Kelvarro$' 2>/dev/null)" ] ||
+[ -z "$(kelvarro_windows)" ] ||
     fail "the first start's windows stayed after it ended"
 main=
 start_program start2

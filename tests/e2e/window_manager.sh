@@ -68,14 +68,6 @@ check_centred() { # what, window
         fail "$1 outer ${width}x$height at $left,$top, not centred at $want_left,$want_top"
     fi
 }
-visible_sized() { # size: the visible Kelvarro window of that client size
-    local window
-    for window in $(kelvarro_windows); do
-        xdotool getwindowgeometry "$window" 2>/dev/null | grep -q "Geometry: $1\$" &&
-            { echo "$window"; return 0; }
-    done
-    return 1
-}
 box_now() { # a Kelvarro window other than the main one, if one shows now
     local window
     for window in $(kelvarro_windows); do
@@ -109,11 +101,7 @@ cd "$run_folder"
 program_pid=$!
 if [ -n "$splash_wanted" ]; then
     read -r pw ph <<<"$(identify -format '%w %h' "$bin/Splash/splash.png")"
-    for _ in $(seq 1 100); do
-        splash=$(visible_sized "${pw}x$((ph + 20))") && break
-        sleep 0.1
-    done
-    [ -n "${splash:-}" ] || fail "no splash"
+    splash=$(wait_for_window "${pw}x$((ph + 20))" 100) || fail "no splash"
     extents=$(xprop -id "$splash" _NET_FRAME_EXTENTS)
     [[ $extents == *"not found"* || $extents == *"= 0, 0, 0, 0" ]] ||
         fail "the splash has a frame: $extents"
@@ -125,12 +113,7 @@ if [ -n "$splash_wanted" ]; then
     import -window root "$artifacts/splash.png"
 fi
 
-main=
-for _ in $(seq 1 150); do
-    main=$(visible_sized 536x192) && break
-    sleep 0.1
-done
-[ -n "$main" ] || fail "no main window"
+main=$(wait_for_window 536x192 150) || fail "no main window"
 # The frame comes with the first map; the window must not move after it.
 for _ in $(seq 1 50); do
     xprop -id "$main" _NET_FRAME_EXTENTS | grep -q '=' && break
@@ -248,12 +231,7 @@ program_pid=
 # Twice the usual scale: the same layout, twice as large.
 QT_SCALE_FACTOR=2 "$scratch/bin/kelvarro" 2>"$scratch/kelvarro.stderr" &
 program_pid=$!
-main=
-for _ in $(seq 1 150); do
-    main=$(visible_sized 1072x384) && break
-    sleep 0.1
-done
-[ -n "$main" ] || fail "no 1072x384 main window at scale 2"
+main=$(wait_for_window 1072x384 150) || fail "no 1072x384 main window at scale 2"
 check_centred "the main window at scale 2" "$main"
 sleep 0.3 # its first paint
 import -frame -window "$main" "$artifacts/window-scale-2.png"

@@ -306,16 +306,37 @@ QByteArray randomListBytes(Rng &rng)
     return bytes;
 }
 
-// What the run's reader gives for `bytes`: the names, a cut one as its kept
-// beginning and a mark after it, and the count it announced beforehand.
-QStringList readerNames(const QByteArray &bytes, qsizetype &counted)
+// How `got` parts from `want`: the first name that differs, else the
+// counts; nothing when they agree.
+QString mismatch(const QStringList &got, const QStringList &want)
 {
-    counted = ListNameReader(bytes).count();
+    for (qsizetype n = 0; n < qMin(got.size(), want.size()); ++n)
+        if (got[n] != want[n])
+            return QStringLiteral("name %1 is %2, expected %3")
+                .arg(n)
+                .arg(shown(got[n]), shown(want[n]));
+    if (got.size() != want.size())
+        return QStringLiteral("%1 names, expected %2").arg(got.size()).arg(want.size());
+    return {};
+}
+
+// How the run's reader parts from `want` for `bytes` (a cut name given as its
+// kept beginning and a mark after it), in its names or in the count it
+// announces beforehand; nothing when it agrees.
+QString readerMismatch(const QByteArray &bytes, const QStringList &want)
+{
+    const qsizetype counted = ListNameReader(bytes).count();
     ListNameReader reader(bytes);
     QStringList names;
     for (ListName name; reader.next(name);)
         names.append(name.tooLong ? name.text + QStringLiteral("<cut>") : name.text);
-    return names;
+    if (const QString wrong = mismatch(names, want); !wrong.isEmpty())
+        return QStringLiteral("the reader's ") + wrong;
+    if (counted != want.size())
+        return QStringLiteral("the reader counted %1 names, expected %2")
+            .arg(counted)
+            .arg(want.size());
+    return {};
 }
 
 // `names` as the reader gives them: too long ones cut.
@@ -400,28 +421,14 @@ private slots:
                   QStringLiteral("%1: read %2, wrote %3 (%4)")
                       .arg(where(i), shown(text), shown(decoded), list.utf16 ? "UTF-16" : "UTF-8"));
             const QStringList got = ListNames(text);
-            for (qsizetype n = 0; n < qMin(got.size(), expected.size()); ++n)
-                CHECK(got[n] == expected[n], QStringLiteral("%1: name %2 is %3, expected %4")
-                                                 .arg(where(i))
-                                                 .arg(n)
-                                                 .arg(shown(got[n]), shown(expected[n])));
-            CHECK(got.size() == expected.size(),
-                  QStringLiteral("%1: %2 names, expected %3; list %4")
-                      .arg(where(i))
-                      .arg(got.size())
-                      .arg(expected.size())
-                      .arg(shown(list.text, 400)));
+            const QString wrong = mismatch(got, expected);
+            CHECK(wrong.isEmpty(),
+                  QStringLiteral("%1: %2; list %3").arg(where(i), wrong, shown(list.text, 400)));
             // The run reads the bytes with its own reader: the same names, a
             // file of length 0 none.
-            qsizetype counted = 0;
-            const QStringList read = readerNames(bytes, counted);
-            const QStringList want = bytes.isEmpty() ? QStringList() : asRead(list.names);
-            CHECK(read == want && counted == want.size(),
-                  QStringLiteral("%1: the reader gives %2 names (counted %3), expected %4")
-                      .arg(where(i))
-                      .arg(read.size())
-                      .arg(counted)
-                      .arg(want.size()));
+            const QString wrongRead =
+                readerMismatch(bytes, bytes.isEmpty() ? QStringList() : asRead(list.names));
+            CHECK(wrongRead.isEmpty(), where(i) + QStringLiteral(": ") + wrongRead);
             names += got.size();
             units += text.size();
             longNames += std::count_if(got.cbegin(), got.cend(),
@@ -495,20 +502,8 @@ private slots:
             } else if (bytes.isEmpty()) {
                 want.clear(); // not the "empty file" stand-in
             }
-            qsizetype counted = 0;
-            const QStringList read = readerNames(bytes, counted);
-            for (qsizetype n = 0; n < qMin(read.size(), want.size()); ++n)
-                CHECK(read[n] == want[n],
-                      QStringLiteral("%1: the reader's name %2 is %3, expected %4")
-                          .arg(where(i))
-                          .arg(n)
-                          .arg(shown(read[n]), shown(want[n])));
-            CHECK(read.size() == want.size() && counted == want.size(),
-                  QStringLiteral("%1: the reader gives %2 names (counted %3), expected %4")
-                      .arg(where(i))
-                      .arg(read.size())
-                      .arg(counted)
-                      .arg(want.size()));
+            const QString wrongRead = readerMismatch(bytes, want);
+            CHECK(wrongRead.isEmpty(), where(i) + QStringLiteral(": ") + wrongRead);
             names += got.size();
         }
         qInfo("%lld names", static_cast<long long>(names));
