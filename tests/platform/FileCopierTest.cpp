@@ -2,6 +2,7 @@
 
 #include "engine/Failure.h"
 #include "platform/ProcessSetup.h"
+#include "support/CopyFailure.h"
 #include "support/FileFixtures.h"
 #include "support/TestData.h"
 
@@ -44,17 +45,6 @@ QStringList scratchFiles(const QString &dir)
 {
     return QDir(dir).entryList({FileCopier::scratchPrefix() + '*'},
                                QDir::AllEntries | QDir::Hidden);
-}
-
-// The description of the Failure thrown, or a null string when none was.
-QString failureOf(FileCopier &copier, const QString &target)
-{
-    try {
-        copier.copyTo(target);
-    } catch (const Failure &failure) {
-        return failure.description();
-    }
-    return {};
 }
 
 // True when `description` starts by naming `target` and gives `reason`.

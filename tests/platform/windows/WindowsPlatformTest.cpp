@@ -4,6 +4,7 @@
 #include "engine/FileServices.h"
 #include "platform/FileCopier.h"
 #include "platform/OrdinaryFiles.h"
+#include "support/CopyFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,17 +36,6 @@ bool setAttributes(const QString &path, DWORD value)
     return ::SetFileAttributesW(reinterpret_cast<const wchar_t *>(path.utf16()), value);
 }
 
-// The failure copyTo throws, empty when it copies.
-QString copyFailure(FileCopier &copier, const QString &target)
-{
-    try {
-        copier.copyTo(target);
-    } catch (const Failure &failure) {
-        return failure.description();
-    }
-    return {};
-}
-
 } // namespace
 
 class WindowsPlatformTest : public QObject {
@@ -75,8 +65,8 @@ private slots:
         FileCopier copier(m_source);
         QVERIFY(writeFile(at("old.txt"), "old content that was longer"));
         QVERIFY(setAttributes(at("old.txt"), FILE_ATTRIBUTE_HIDDEN));
-        QCOMPARE(copyFailure(copier, at("new.txt")), QString());
-        QCOMPARE(copyFailure(copier, at("old.txt")), QString());
+        QCOMPARE(failureOf(copier, at("new.txt")), QString());
+        QCOMPARE(failureOf(copier, at("old.txt")), QString());
         QCOMPARE(readFile(at("new.txt")), QByteArray("new content"));
         QCOMPARE(readFile(at("old.txt")), QByteArray("new content"));
         QVERIFY(!(attributes(at("new.txt")) & FILE_ATTRIBUTE_HIDDEN));
@@ -136,7 +126,7 @@ private slots:
         QVERIFY(QDir(m_dir.path()).mkpath("folder"));
         const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
         FileCopier copier(m_source);
-        const QString failure = copyFailure(copier, at(name));
+        const QString failure = failureOf(copier, at(name));
         QVERIFY2(
             failure.startsWith(QStringLiteral("Cannot copy to \"%1\": %2").arg(at(name), reason)),
             qPrintable(failure));
@@ -158,7 +148,7 @@ private slots:
         FileCopier copier(m_source);
         for (const QString &spelling : spellings) {
             QCOMPARE(
-                copyFailure(copier, spelling),
+                failureOf(copier, spelling),
                 QStringLiteral("Cannot copy to \"%1\": it is the file being copied").arg(spelling));
         }
         QCOMPARE(readFile(m_source), QByteArray("new content"));
@@ -172,7 +162,7 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         const QString target = QDir::toNativeSeparators(folder + QStringLiteral("/copy.txt"));
         FileCopier copier(m_source);
-        QCOMPARE(copyFailure(copier, target), QString());
+        QCOMPARE(failureOf(copier, target), QString());
         QVERIFY(OrdinaryFileFound(target));
         QCOMPARE(ReadWholeFile(target), QStringLiteral("new content"));
     }
