@@ -41,6 +41,21 @@ QStringList snapshot(const QString &dir)
     });
 }
 
+// Where `path` holds data, as the file system tells it (SEEK_DATA, SEEK_HOLE):
+// "start-end" for each stretch between holes.
+QStringList dataStretches(const QString &path)
+{
+    QStringList stretches;
+    const int fd = ::open(path8(path).constData(), O_RDONLY);
+    for (off_t at = 0, data; fd >= 0 && (data = ::lseek(fd, at, SEEK_DATA)) >= 0;) {
+        at = ::lseek(fd, data, SEEK_HOLE);
+        stretches << QStringLiteral("%1-%2").arg(data).arg(at);
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return stretches;
+}
+
 QStringList scratchFiles(const QString &dir)
 {
     return QDir(dir).entryList({FileCopier::scratchPrefix() + '*'},
@@ -275,11 +290,11 @@ private slots:
         const QByteArray expected = readFile(source);
         QVERIFY(!expected.isEmpty());
         QCOMPARE(readFile(target), expected);
-        struct stat from {
-        }, to{};
-        QVERIFY(::stat(path8(source), &from) == 0 && ::stat(path8(target), &to) == 0);
+        // The holes, not the blocks: how many blocks a file takes also counts
+        // the file system's own, such as the extent tree of a target that was
+        // written in pieces.
         if (source.endsWith("sparse"))
-            QVERIFY2(to.st_blocks <= from.st_blocks, qPrintable(QString::number(to.st_blocks)));
+            QCOMPARE(dataStretches(target), dataStretches(source));
     }
 
     // Copies given their names together: a name twice in one group is
