@@ -1,6 +1,6 @@
 #include "engine/BatchSaveRun.h"
 
-#include "engine/Failure.h"
+#include "base/Failure.h"
 #include "engine/FileServices.h"
 #include "engine/ListNameReader.h"
 #include "engine/ShownText.h"

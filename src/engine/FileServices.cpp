@@ -1,6 +1,6 @@
 #include "engine/FileServices.h"
 
-#include "engine/Failure.h"
+#include "base/Failure.h"
 
 #include <QFile>
 #include <QFileInfo>

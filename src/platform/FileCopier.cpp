@@ -1,6 +1,6 @@
 #include "platform/FileCopier.h"
 
-#include "engine/Failure.h"
+#include "base/Failure.h"
 #include "platform/NameText.h"
 
 // The same on every platform: one copy, started, named and flushed.

@@ -1,6 +1,6 @@
 #include "engine/FileServices.h"
 
-#include "engine/Failure.h"
+#include "base/Failure.h"
 #include "support/Ansi.h"
 #include "support/FileFixtures.h"
 

@@ -1,7 +1,7 @@
 // Another user changing the folders of a target while root copies to it.
 // Whatever they do, no file may change owner, nothing may be written but
 // the file a path led to when it was opened, and no scratch file may stay.
-#include "engine/Failure.h"
+#include "base/Failure.h"
 #include "platform/FileCopier.h"
 #include "support/FileFixtures.h"
 

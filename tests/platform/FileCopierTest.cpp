@@ -1,6 +1,6 @@
 #include "platform/FileCopier.h"
 
-#include "engine/Failure.h"
+#include "base/Failure.h"
 #include "platform/ProcessSetup.h"
 #include "support/CopyFailure.h"
 #include "support/FileFixtures.h"

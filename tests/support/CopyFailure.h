@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Failure.h"
+#include "base/Failure.h"
 #include "platform/FileCopier.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 // Everything the main window reaches outside itself, scripted in one object
 // that records what it is asked; and the window on top of it.
 
-#include "engine/Failure.h"
+#include "base/Failure.h"
 #include "ui/main/Form1.h"
 #include "ui/system/Clock.h"
 #include "ui/system/Desktop.h"

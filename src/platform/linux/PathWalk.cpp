@@ -1,6 +1,6 @@
 #include "platform/linux/PathWalk.h"
 
-#include "platform/linux/CopyFailure.h"
+#include "platform/CopyFailure.h"
 
 #include <QList>
 #include <cerrno>

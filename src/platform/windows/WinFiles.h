@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SystemReason.h"
+
 #include <QString>
 
 #include <string>
@@ -56,9 +58,6 @@ inline FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION &info)
 {
     return {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
 }
-
-// The system's own description of a Windows error code.
-QString SystemReason(DWORD error);
 
 // `path` in the form that lifts the 260-character limit ("\\?\C:\...",
 // "\\?\UNC\server\share\..."): absolute, with backslashes. Empty when the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Failure.h"
+#include "base/Failure.h"
 
 #include <QString>
 #include <exception>

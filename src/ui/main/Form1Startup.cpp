@@ -1,5 +1,5 @@
 // Form_Load: the start-up sequence, run once before the window first shows.
-#include "engine/Failure.h"
+#include "base/Failure.h"
 #include "engine/FileServices.h"
 #include "kelvarro_config.h"
 #include "ui/main/Form1.h"

@@ -1,6 +1,6 @@
 #include "ui/skin/Skin.h"
 
-#include "engine/Failure.h"
+#include "base/Failure.h"
 #include "platform/OrdinaryFiles.h"
 #include "ui/skin/SkinFramework.h"
 

@@ -1,6 +1,6 @@
 #include "ui/skin/SkinFrameworkStyleSheet.h"
 
-#include "engine/Failure.h"
+#include "base/Failure.h"
 #include "ui/skin/SkinSheetCheck.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "ui/skin/SkinSheetCheck.h"
 
-#include "engine/Failure.h"
+#include "base/Failure.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "ui/splash/PictureFile.h"
 
-#include "engine/Failure.h"
+#include "base/Failure.h"
 
 #include <QImageReader>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "ui/splash/Splash.h"
 
-#include "engine/Failure.h"
+#include "base/Failure.h"
 #include "engine/FileServices.h"
 #include "platform/OrdinaryFiles.h"
 #include "ui/splash/PictureFile.h"

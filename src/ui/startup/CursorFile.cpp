@@ -1,6 +1,6 @@
 #include "ui/startup/CursorFile.h"
 
-#include "engine/Failure.h"
+#include "base/Failure.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The Windows platform layer against the Windows file system: what the
 // copier refuses, what it keeps, and what the ordinary-file search finds.
-#include "engine/Failure.h"
+#include "base/Failure.h"
 #include "engine/FileServices.h"
 #include "platform/FileCopier.h"
 #include "platform/OrdinaryFiles.h"

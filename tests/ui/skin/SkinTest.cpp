@@ -1,7 +1,7 @@
 // The skin: ApplySkin's recolouring and its five calls to the component, our
 // style-sheet component, and the installed skin on the real main window.
 #include "ui/skin/Skin.h"
-#include "engine/Failure.h"
+#include "base/Failure.h"
 #include "support/FileFixtures.h"
 #include "support/ScriptedServices.h"
 #include "ui/main/Frame.h"

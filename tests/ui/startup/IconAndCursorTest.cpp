@@ -1,6 +1,6 @@
 // The application icon (built in, and the .ico file the build writes), and
 // a .CUR file read into a pointer: picture, hot spot, and what is refused.
-#include "engine/Failure.h"
+#include "base/Failure.h"
 #include "support/FileFixtures.h"
 #include "ui/startup/ApplicationIcon.h"
 #include "ui/startup/CursorFile.h"

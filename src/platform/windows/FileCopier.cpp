@@ -1,6 +1,7 @@
 #include "platform/FileCopier.h"
 
-#include "engine/Failure.h"
+#include "base/Failure.h"
+#include "platform/CopyFailure.h"
 #include "platform/windows/TargetName.h"
 #include "platform/windows/WinFiles.h"
 
@@ -12,19 +13,6 @@ namespace {
 
 constexpr std::size_t MaximumGroup = 64; // open scratch files waiting at once
 constexpr DWORD ChunkSize = 1 << 20;
-
-QString copyFailureText(const QString &target, const QString &reason)
-{
-    // A NUL would cut the message short wherever it is shown.
-    QString shown = target;
-    shown.replace(QChar(0), QLatin1String("\\0"));
-    return QStringLiteral("Cannot copy to \"%1\": %2").arg(shown, reason);
-}
-
-[[noreturn]] void failCopy(const QString &target, const QString &reason)
-{
-    throw Failure(copyFailureText(target, reason));
-}
 
 QString randomScratchName()
 {
@@ -127,7 +115,7 @@ UniqueHandle FileCopier::Impl::openSource(const QString &target,
                                           BY_HANDLE_FILE_INFORMATION &info) const
 {
     const auto cannotRead = [&](const QString &reason) {
-        failCopy(target, QStringLiteral("cannot read \"%1\": %2").arg(sourcePath, reason));
+        FailCopy(target, QStringLiteral("cannot read \"%1\": %2").arg(sourcePath, reason));
     };
     const std::wstring path = sourcePath.isEmpty() || sourcePath.contains(QChar(0))
                                   ? std::wstring()
@@ -151,24 +139,24 @@ UniqueHandle FileCopier::Impl::openSource(const QString &target,
 TargetState FileCopier::Impl::find(const QString &target) const
 {
     if (const QString problem = TargetNameProblem(target); !problem.isEmpty())
-        failCopy(target, problem);
+        FailCopy(target, problem);
     TargetState state;
     state.path = LongPath(target);
     if (state.path.empty())
-        failCopy(target, SystemReason(::GetLastError()));
+        FailCopy(target, SystemReason(::GetLastError()));
     state.folder = state.path.substr(0, state.path.find_last_of(L'\\') + 1);
     const UniqueHandle existing = OpenForQuery(state.path);
     if (existing.valid()) {
         if (::GetFileType(existing.get()) != FILE_TYPE_DISK)
-            failCopy(target, QStringLiteral("it is not a regular file"));
+            FailCopy(target, QStringLiteral("it is not a regular file"));
         if (!::GetFileInformationByHandle(existing.get(), &state.info))
-            failCopy(target, SystemReason(::GetLastError()));
+            FailCopy(target, SystemReason(::GetLastError()));
         state.exists = true;
         return state;
     }
     const DWORD error = ::GetLastError();
     if (error != ERROR_FILE_NOT_FOUND)
-        failCopy(target, SystemReason(error)); // no folder, no access, a bad name
+        FailCopy(target, SystemReason(error)); // no folder, no access, a bad name
     return state;
 }
 
@@ -177,13 +165,13 @@ void FileCopier::Impl::refuseExisting(const QString &target, const TargetState &
                                       const BY_HANDLE_FILE_INFORMATION &source) const
 {
     if (state.info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        failCopy(target, QStringLiteral("it is a folder"));
+        FailCopy(target, QStringLiteral("it is a folder"));
     if (IdentityOf(state.info) == IdentityOf(source))
-        failCopy(target, QStringLiteral("it is the file being copied"));
+        FailCopy(target, QStringLiteral("it is the file being copied"));
     // Replacing by rename would get past the read-only attribute, and some
     // file systems ignore it for writing too: it is checked here.
     if (state.info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
-        failCopy(target, SystemReason(ERROR_ACCESS_DENIED));
+        FailCopy(target, SystemReason(ERROR_ACCESS_DENIED));
 }
 
 void FileCopier::check(const QString &target)
@@ -197,9 +185,9 @@ void FileCopier::check(const QString &target)
     }
     const DWORD folder = ::GetFileAttributesW(state.folder.c_str());
     if (folder == INVALID_FILE_ATTRIBUTES)
-        failCopy(target, SystemReason(::GetLastError()));
+        FailCopy(target, SystemReason(::GetLastError()));
     if (!(folder & FILE_ATTRIBUTE_DIRECTORY))
-        failCopy(target, SystemReason(ERROR_PATH_NOT_FOUND));
+        FailCopy(target, SystemReason(ERROR_PATH_NOT_FOUND));
 }
 
 void FileCopier::start(const QString &target)
@@ -237,17 +225,17 @@ void FileCopier::start(const QString &target)
     }
     if (copy.scratch.valid()) {
         if (const DWORD failed = copyContent(source.get(), copy.scratch.get(), size, false))
-            failCopy(target, SystemReason(failed));
+            FailCopy(target, SystemReason(failed));
     } else if (copy.kind == Waiting::New || (error != 0 && error != ERROR_ACCESS_DENIED)) {
-        failCopy(target, SystemReason(error));
+        FailCopy(target, SystemReason(error));
     } else {
         // The folder takes no new file, but the target may be written.
         UniqueHandle out(::CreateFileW(copy.state.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                                        nullptr, OPEN_EXISTING, 0, nullptr));
         if (!out.valid())
-            failCopy(target, SystemReason(::GetLastError()));
+            FailCopy(target, SystemReason(::GetLastError()));
         if (const DWORD failed = copyContent(source.get(), out.get(), size, true))
-            failCopy(target, QStringLiteral("%1 (it was being written in place and may be "
+            FailCopy(target, QStringLiteral("%1 (it was being written in place and may be "
                                             "incomplete)")
                                  .arg(SystemReason(failed)));
         copy.kind = Waiting::InPlace;
@@ -321,7 +309,7 @@ QList<FileCopier::Outcome> FileCopier::commit()
     for (Waiting &copy : d->waiting) {
         const QString failure = d->give(copy, named);
         outcomes.append(
-            {copy.target, failure.isEmpty() ? QString() : copyFailureText(copy.target, failure)});
+            {copy.target, failure.isEmpty() ? QString() : CopyFailureText(copy.target, failure)});
     }
     d->waiting.clear();
     return outcomes;

@@ -1,11 +1,6 @@
-#include "platform/linux/CopyFailure.h"
+#include "platform/CopyFailure.h"
 
-#include "engine/Failure.h"
-
-QString SystemReason(int error)
-{
-    return qt_error_string(error);
-}
+#include "base/Failure.h"
 
 QString CopyFailureText(const QString &target, const QString &reason)
 {

@@ -1,6 +1,6 @@
 #include "platform/RegularFiles.h"
 
-#include "engine/Failure.h"
+#include "base/Failure.h"
 #include "platform/windows/WinFiles.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "platform/FileCopier.h"
 #include "platform/NameText.h"
 
-#include "engine/Failure.h"
-#include "platform/linux/CopyFailure.h"
+#include "base/Failure.h"
+#include "platform/CopyFailure.h"
 #include "platform/linux/FileContent.h"
 #include "platform/linux/PathWalk.h"
 #include "platform/linux/SameFile.h"

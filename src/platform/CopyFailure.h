@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "platform/SystemReason.h"
 
-// The system's words for an errno value.
-QString SystemReason(int error);
+#include <QString>
 
 // "Cannot copy to "target": reason".
 QString CopyFailureText(const QString &target, const QString &reason);
