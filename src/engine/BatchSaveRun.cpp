@@ -12,6 +12,7 @@
 #include <functional>
 #include <new>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -25,20 +26,211 @@ QString trimSpaces(QStringView text)
     return text.sliced(begin, end - begin).toString();
 }
 
-QString cannotRead(const QString &path, const QString &reason)
-{
-    return QStringLiteral("Cannot read \"%1\": %2").arg(path, reason);
-}
+// One run of RunBatchSave. Every step that can fail throws a Failure where
+// it fails; report() is the one place a failure becomes the host's report.
+class Run {
+public:
+    Run(const QString &sourcePath, const QString &listPath, BatchSaveHost &host,
+        const BatchSaveOptions &options)
+        : m_sourcePath(sourcePath), m_listPath(listPath), m_host(host), m_options(options)
+    {
+    }
 
-QString cannotCopy(const QString &target, const QString &reason)
-{
-    return QStringLiteral("Cannot copy to \"%1\": %2").arg(target, reason);
-}
+    BatchSaveSummary run()
+    {
+        if (!checksPass())
+            return m_summary;
+        QByteArray list;
+        if (!readList(list))
+            return m_summary;
+        copyAll(list);
+        m_host.finished();
+        return m_summary;
+    }
 
-QString outOfMemory()
-{
-    return QStringLiteral("out of memory");
-}
+private:
+    // Runs `body`; gives what it threw as a Failure, nothing when it did not
+    // throw. Running out of memory is a failure like any other, said plainly.
+    template <typename Body>
+    std::optional<Failure> caught(BatchSaveStep step, const QString &target, Body &&body) const
+    {
+        try {
+            body();
+            return std::nullopt;
+        } catch (const Failure &failure) {
+            return failure;
+        } catch (const std::bad_alloc &) {
+            return outOfMemory(step, target);
+        } catch (const std::exception &error) {
+            return Failure(QString::fromLocal8Bit(error.what()));
+        }
+    }
+
+    Failure outOfMemory(BatchSaveStep step, const QString &target) const
+    {
+        const QString reason = QStringLiteral("out of memory");
+        switch (step) {
+        case BatchSaveStep::Copy:
+            return Failure(Failure::Action::Copy, target, reason);
+        case BatchSaveStep::ReadList:
+        case BatchSaveStep::SplitList:
+            return Failure(Failure::Action::Read, m_listPath, reason);
+        default:
+            return Failure(reason);
+        }
+    }
+
+    void report(BatchSaveStep step, const QString &target, const Failure &failure)
+    {
+        ++m_summary.failed;
+        m_host.failed(step, target, failure.description());
+    }
+
+    // Runs one step; a failure is reported and gives false.
+    template <typename Body> bool attempt(BatchSaveStep step, const QString &target, Body &&body)
+    {
+        const std::optional<Failure> failure = caught(step, target, body);
+        if (failure)
+            report(step, target, *failure);
+        return !failure;
+    }
+
+    // Typed paths are taken as they stand; the window's come from its lookup.
+    bool found(const QString &path) const
+    {
+        return m_options.literalPaths ? RegularFileAt(path) : OrdinaryFileFound(path);
+    }
+
+    bool checksPass()
+    {
+        const std::tuple<BatchSaveStep, BatchSaveCheck, std::function<bool()>> checks[] = {
+            {BatchSaveStep::CheckSource, BatchSaveCheck::NoSource,
+             [&] { return trimSpaces(m_sourcePath).isEmpty(); }},
+            {BatchSaveStep::CheckList, BatchSaveCheck::NoList,
+             [&] { return trimSpaces(m_listPath).isEmpty(); }},
+            {BatchSaveStep::FindSource, BatchSaveCheck::SourceNotFound,
+             [&] { return !found(m_sourcePath); }},
+            {BatchSaveStep::FindList, BatchSaveCheck::ListNotFound,
+             [&] { return !found(m_listPath); }},
+        };
+        for (const auto &[step, check, fails] : checks) {
+            // A check that cannot be made counts as failed: nothing is written.
+            bool failed = true;
+            if (const std::optional<Failure> failure = caught(step, {}, [&] { failed = fails(); }))
+                m_host.failed(step, {}, failure->description());
+            if (failed) {
+                m_host.checkFailed(check);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Reads the list once, whole, before the first copy; every decision
+    // below rests on these bytes, not on what the file looked like at the
+    // checks. False when the run ends here.
+    bool readList(QByteArray &list)
+    {
+        const auto read = [&] { list = ReadRegularFile(m_listPath); };
+        if (m_options.literalPaths) {
+            // A typed path that cannot be read is unusable: said before
+            // anything is written.
+            if (const QString problem = ReadingProblem(m_sourcePath); !problem.isEmpty()) {
+                m_host.cannotUse(
+                    BatchSaveCheck::SourceNotFound,
+                    Failure(Failure::Action::Read, m_sourcePath, problem).description());
+                return false;
+            }
+            bool memoryRanOut = false;
+            try {
+                read();
+            } catch (const Failure &failure) {
+                m_host.cannotUse(BatchSaveCheck::ListNotFound, failure.description());
+                return false;
+            } catch (const std::bad_alloc &) {
+                memoryRanOut = true; // not the file's fault: the run starts and says so
+            }
+            m_summary.checksPassed = true;
+            m_host.started();
+            if (memoryRanOut)
+                report(BatchSaveStep::ReadList, {}, outOfMemory(BatchSaveStep::ReadList, {}));
+            return true;
+        }
+        m_summary.checksPassed = true;
+        m_host.started();
+        // An unreadable list is a failure too, not a run that found no names.
+        // A pattern that passed the lookup names no file of its own: no names.
+        if (FileExists(m_listPath))
+            attempt(BatchSaveStep::ReadList, {}, read);
+        return true;
+    }
+
+    void copyAll(const QByteArray &list)
+    {
+        qsizetype total = 0;
+        if (!attempt(BatchSaveStep::SplitList, {}, [&] { total = ListNameReader(list).count(); }))
+            total = 0;
+        ListNameReader names(list);
+        FileCopier copier(m_sourcePath);
+        ListName name;
+        for (qsizetype i = 0; i < total; ++i) {
+            m_host.progress(i, total);
+            // The names are decoded as they are reached, so this can fail
+            // too; with the rest of the list unknown, the run ends here.
+            bool more = false;
+            if (!attempt(BatchSaveStep::SplitList, {}, [&] { more = names.next(name); }) || !more)
+                break;
+            const std::optional<Failure> failure =
+                caught(BatchSaveStep::Copy, name.text, [&] { startCopy(copier, name); });
+            if (failure) {
+                // Told in list order: after the group started before it.
+                settle(copier);
+                report(BatchSaveStep::Copy, name.text, *failure);
+            } else if (m_options.dryRun) {
+                ++m_summary.copied;
+                m_host.copied(name.text);
+            } else if (copier.shouldCommit()) {
+                settle(copier);
+            }
+        }
+        settle(copier);
+        // "Done." means on disk.
+        if (!m_options.dryRun)
+            attempt(BatchSaveStep::Copy, {}, [&] { copier.finish(); });
+        m_host.progress(total, total);
+    }
+
+    void startCopy(FileCopier &copier, const ListName &name)
+    {
+        if (name.tooLong)
+            FailCopy(ShownName(name.text, true),
+                     QStringLiteral("the name is longer than any path can be"));
+        // The dry run refuses what the real run would, and writes nothing.
+        if (m_options.dryRun)
+            copier.check(name.text);
+        else
+            copier.start(name.text);
+    }
+
+    // Names the copies that wait and tells how each ended, in list order.
+    void settle(FileCopier &copier)
+    {
+        for (const FileCopier::Outcome &outcome : copier.commit()) {
+            if (outcome.failure.isEmpty()) {
+                ++m_summary.copied;
+                m_host.copied(outcome.target);
+            } else {
+                report(BatchSaveStep::Copy, outcome.target, Failure(outcome.failure));
+            }
+        }
+    }
+
+    const QString &m_sourcePath;
+    const QString &m_listPath;
+    BatchSaveHost &m_host;
+    const BatchSaveOptions &m_options;
+    BatchSaveSummary m_summary;
+};
 
 } // namespace
 
@@ -61,150 +253,5 @@ QString BatchSaveCheckMessage(BatchSaveCheck check)
 BatchSaveSummary RunBatchSave(const QString &sourcePath, const QString &listPath,
                               BatchSaveHost &host, const BatchSaveOptions &options)
 {
-    BatchSaveSummary summary;
-    // Runs one step of the run; a failure is told to the host and gives
-    // false. Running out of memory is a failure like any other, said plainly.
-    const auto guarded = [&](BatchSaveStep step, const QString &target, auto &&body) {
-        try {
-            body();
-            return true;
-        } catch (const Failure &failure) {
-            host.failed(step, target, failure.description());
-        } catch (const std::bad_alloc &) {
-            host.failed(step, target,
-                        step == BatchSaveStep::Copy ? cannotCopy(target, outOfMemory())
-                        : step == BatchSaveStep::ReadList || step == BatchSaveStep::SplitList
-                            ? cannotRead(listPath, outOfMemory())
-                            : outOfMemory());
-        } catch (const std::exception &error) {
-            host.failed(step, target, QString::fromLocal8Bit(error.what()));
-        }
-        return false;
-    };
-    // A check that cannot be made counts as failed: nothing is written.
-    const auto fails = [&](BatchSaveStep step, auto &&condition) {
-        bool result = true;
-        guarded(step, {}, [&] { result = condition(); });
-        return result;
-    };
-    // Typed paths are taken as they stand; the window's come from its lookup.
-    const auto found = [&](const QString &path) {
-        return options.literalPaths ? RegularFileAt(path) : OrdinaryFileFound(path);
-    };
-    const std::pair<BatchSaveStep, std::function<bool()>> checks[] = {
-        {BatchSaveStep::CheckSource, [&] { return trimSpaces(sourcePath).isEmpty(); }},
-        {BatchSaveStep::CheckList, [&] { return trimSpaces(listPath).isEmpty(); }},
-        {BatchSaveStep::FindSource, [&] { return !found(sourcePath); }},
-        {BatchSaveStep::FindList, [&] { return !found(listPath); }},
-    };
-    const BatchSaveCheck messages[] = {BatchSaveCheck::NoSource, BatchSaveCheck::NoList,
-                                       BatchSaveCheck::SourceNotFound,
-                                       BatchSaveCheck::ListNotFound};
-    for (std::size_t i = 0; i < std::size(checks); ++i) {
-        if (fails(checks[i].first, checks[i].second)) {
-            host.checkFailed(messages[i]);
-            return summary;
-        }
-    }
-
-    // Read once, whole, before the first copy; every decision below rests on
-    // these bytes, not on what the file looked like at the checks.
-    QByteArray list;
-    std::optional<QString> listFailure;
-    const auto readList = [&] {
-        try {
-            list = ReadRegularFile(listPath);
-        } catch (const std::bad_alloc &) {
-            listFailure = cannotRead(listPath, outOfMemory());
-        }
-    };
-    if (options.literalPaths) {
-        // A typed path that cannot be read is unusable: said before anything is written.
-        if (const QString problem = ReadingProblem(sourcePath); !problem.isEmpty()) {
-            host.cannotUse(BatchSaveCheck::SourceNotFound, cannotRead(sourcePath, problem));
-            return summary;
-        }
-        try {
-            readList();
-        } catch (const Failure &failure) {
-            host.cannotUse(BatchSaveCheck::ListNotFound, failure.description());
-            return summary;
-        }
-    }
-    summary.checksPassed = true;
-    host.started();
-    // An unreadable list is a failure too, not a run that found no names. A
-    // pattern that passed the lookup names no file of its own: no names.
-    if (!options.literalPaths && FileExists(listPath) &&
-        !guarded(BatchSaveStep::ReadList, {}, readList))
-        ++summary.failed;
-    if (listFailure) {
-        host.failed(BatchSaveStep::ReadList, {}, *listFailure);
-        ++summary.failed;
-    }
-
-    qsizetype total = 0;
-    if (!guarded(BatchSaveStep::SplitList, {}, [&] { total = ListNameReader(list).count(); })) {
-        ++summary.failed;
-        total = 0;
-    }
-    ListNameReader names(list);
-    FileCopier copier(sourcePath);
-    // Copies finish in groups; each is told in list order, a failure that
-    // comes at once only after the group before it.
-    const auto settle = [&] {
-        for (const FileCopier::Outcome &outcome : copier.commit()) {
-            if (outcome.failure.isEmpty()) {
-                ++summary.copied;
-                host.copied(outcome.target);
-            } else {
-                ++summary.failed;
-                host.failed(BatchSaveStep::Copy, outcome.target, outcome.failure);
-            }
-        }
-    };
-    ListName name;
-    for (qsizetype i = 0; i < total; ++i) {
-        host.progress(i, total);
-        // The names are decoded as they are reached, so this can fail too;
-        // with the rest of the list unknown, the run ends here.
-        bool more = false;
-        if (!guarded(BatchSaveStep::SplitList, {}, [&] { more = names.next(name); })) {
-            ++summary.failed;
-            break;
-        }
-        if (!more)
-            break;
-        std::exception_ptr failure;
-        try {
-            if (name.tooLong)
-                throw Failure(
-                    cannotCopy(ShownName(name.text, true),
-                               QStringLiteral("the name is longer than any path can be")));
-            // The dry run refuses what the real run would, and writes nothing.
-            if (options.dryRun)
-                copier.check(name.text);
-            else
-                copier.start(name.text);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) {
-            settle();
-            ++summary.failed;
-            guarded(BatchSaveStep::Copy, name.text, [&] { std::rethrow_exception(failure); });
-        } else if (options.dryRun) {
-            ++summary.copied;
-            host.copied(name.text);
-        } else if (copier.shouldCommit()) {
-            settle();
-        }
-    }
-    settle();
-    // "Done." means on disk.
-    if (!options.dryRun && !guarded(BatchSaveStep::Copy, {}, [&] { copier.finish(); }))
-        ++summary.failed;
-    host.progress(total, total);
-    host.finished();
-    return summary;
+    return Run(sourcePath, listPath, host, options).run();
 }

@@ -2,6 +2,7 @@
 
 #include "base/Failure.h"
 #include "platform/SystemReason.h"
+#include "platform/windows/OpenRegular.h"
 #include "platform/windows/TargetName.h"
 #include "platform/windows/WinFiles.h"
 
@@ -100,25 +101,10 @@ FileCopier::~FileCopier() = default;
 UniqueHandle FileCopier::Impl::openSource(const QString &target,
                                           BY_HANDLE_FILE_INFORMATION &info) const
 {
-    const auto cannotRead = [&](const QString &reason) {
+    UniqueHandle source;
+    QString reason;
+    if (OpenRegular(sourcePath, source, info, reason) != 0)
         FailCopy(target, Failure(Failure::Action::Read, sourcePath, reason).asReason());
-    };
-    const std::wstring path = sourcePath.isEmpty() || sourcePath.contains(QChar(0))
-                                  ? std::wstring()
-                                  : LongPath(sourcePath);
-    if (path.empty())
-        cannotRead(SystemReason(ERROR_FILE_NOT_FOUND));
-    UniqueHandle source(::CreateFileW(
-        path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!source.valid())
-        cannotRead(SystemReason(::GetLastError()));
-    if (::GetFileType(source.get()) != FILE_TYPE_DISK)
-        cannotRead(QStringLiteral("it is not a regular file"));
-    if (!::GetFileInformationByHandle(source.get(), &info))
-        cannotRead(SystemReason(::GetLastError()));
-    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        cannotRead(QStringLiteral("it is a folder"));
     return source;
 }
 

@@ -1,26 +1,30 @@
 #include "platform/RegularFiles.h"
 
 #include "base/Failure.h"
-#include "platform/windows/WinFiles.h"
+#include "platform/windows/OpenRegular.h"
 
 namespace {
 
-// Opens `path` for reading: a file on disk, not a folder or a device (CON,
-// a pipe). Gives the Windows error of the failure, 0 on success; `reason`
-// says it in words.
-DWORD openRegular(const QString &path, UniqueHandle &file, QString &reason)
+[[noreturn]] void fail(const QString &path, const QString &reason)
+{
+    throw Failure(Failure::Action::Read, path, reason);
+}
+
+} // namespace
+
+DWORD OpenRegular(const QString &path, UniqueHandle &file, BY_HANDLE_FILE_INFORMATION &info,
+                  QString &reason)
 {
     const std::wstring name =
         path.isEmpty() || path.contains(QChar(0)) ? std::wstring() : LongPath(path);
     DWORD error = ERROR_FILE_NOT_FOUND;
     if (!name.empty()) {
-        // Others may go on writing or renaming the file: we only read it.
         file.reset(::CreateFileW(name.c_str(), GENERIC_READ,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+                                 OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
         error = file.valid() ? 0 : ::GetLastError();
     }
-    BY_HANDLE_FILE_INFORMATION info{};
     if (error == 0 && ::GetFileType(file.get()) != FILE_TYPE_DISK) {
         reason = QStringLiteral("it is not a regular file");
         return ERROR_INVALID_FUNCTION;
@@ -36,13 +40,6 @@ DWORD openRegular(const QString &path, UniqueHandle &file, QString &reason)
     return error;
 }
 
-[[noreturn]] void fail(const QString &path, const QString &reason)
-{
-    throw Failure(QStringLiteral("Cannot read \"%1\": %2").arg(path, reason));
-}
-
-} // namespace
-
 bool RegularFileAt(const QString &path)
 {
     if (path.isEmpty() || path.contains(QChar(0)))
@@ -57,16 +54,18 @@ bool RegularFileAt(const QString &path)
 QString ReadingProblem(const QString &path)
 {
     UniqueHandle file;
+    BY_HANDLE_FILE_INFORMATION info{};
     QString reason;
-    openRegular(path, file, reason);
+    OpenRegular(path, file, info, reason);
     return reason;
 }
 
 QByteArray ReadRegularFile(const QString &path)
 {
     UniqueHandle file;
+    BY_HANDLE_FILE_INFORMATION info{};
     QString reason;
-    if (openRegular(path, file, reason) != 0)
+    if (OpenRegular(path, file, info, reason) != 0)
         fail(path, reason);
     LARGE_INTEGER claimed{};
     ::GetFileSizeEx(file.get(), &claimed);
