@@ -119,10 +119,28 @@ private:
             if (const std::optional<Failure> failure = caught(step, {}, [&] { failed = fails(); }))
                 m_host.failed(step, {}, failure->description());
             if (failed) {
-                m_host.checkFailed(check);
+                if (!saidWhatItIs(check))
+                    m_host.checkFailed(check);
                 return false;
             }
         }
+        return true;
+    }
+
+    // A typed path that names something, but not a regular file (a folder,
+    // a pipe, a device), is said for what it is rather than "not found".
+    bool saidWhatItIs(BatchSaveCheck check)
+    {
+        if (!m_options.literalPaths ||
+            (check != BatchSaveCheck::SourceNotFound && check != BatchSaveCheck::ListNotFound))
+            return false;
+        const QString &path = check == BatchSaveCheck::SourceNotFound ? m_sourcePath : m_listPath;
+        if (!FileExists(path))
+            return false;
+        const QString problem = ReadingProblem(path);
+        if (problem.isEmpty())
+            return false;
+        m_host.cannotUse(check, Failure(Failure::Action::Read, path, problem).description());
         return true;
     }
 

@@ -193,6 +193,13 @@ private slots:
         QTest::newRow("source as a pattern") << QStringList{"sou?ce.doc", "list.txt"} << 2
                                              << QByteArray("File to copy and rename not found.\n");
         QTest::newRow("dot names") << QStringList{".src", "./.list"} << 0 << QByteArray();
+        QTest::newRow("list is a folder") << QStringList{"source.doc", "."} << 2
+                                          << QByteArray("Cannot read \".\": Is a directory\n");
+        QTest::newRow("list is a device")
+            << QStringList{"source.doc", "/dev/null"} << 2
+            << QByteArray("Cannot read \"/dev/null\": it is not a regular file\n");
+        QTest::newRow("source is a folder") << QStringList{"..", "list.txt"} << 2
+                                            << QByteArray("Cannot read \"..\": Is a directory\n");
     }
     void typedPathsAreTakenLiterally()
     {
