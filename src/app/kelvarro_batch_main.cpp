@@ -1,5 +1,6 @@
 #include "cli/BatchCommandLine.h"
 #include "platform/ProcessSetup.h"
+#include "platform/StopRequests.h"
 
 #include <QFile>
 #ifdef Q_OS_WIN
@@ -13,6 +14,7 @@
 int main(int argc, char **argv)
 {
     PrepareProcessForCopying();
+    WatchStopRequests();
     QStringList arguments;
 #ifdef Q_OS_WIN
     // argv holds the ANSI code page's rendering, which loses every character

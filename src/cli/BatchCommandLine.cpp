@@ -3,6 +3,7 @@
 #include "engine/BatchSaveRun.h"
 #include "engine/ShownText.h"
 #include "kelvarro_config.h"
+#include "platform/StopRequests.h"
 
 #include <QElapsedTimer>
 #include <new>
@@ -34,7 +35,8 @@ const char kHelp[] = "Copies SOURCE once to every name listed in LIST, one name 
                      "  --version  show the version\n"
                      "\n"
                      "Exit status: 0 all copied, 1 some copies failed or memory ran out,\n"
-                     "2 SOURCE or LIST not usable (nothing changed), 64 bad usage.\n";
+                     "2 SOURCE or LIST not usable (nothing changed), 64 bad usage,\n"
+                     "128+N stopped by signal N (INT, TERM, HUP) at a copy boundary.\n";
 
 // Control characters as octal escapes (ESC as \033), as coreutils shows
 // names: a name must not move the cursor or erase lines on a terminal.
@@ -77,6 +79,7 @@ public:
         writeLine(m_err, escaped(description));
     }
     void finished() override { clearProgress(); }
+    bool stopRequested() override { return StopRequest() != 0; }
 
     void failed(BatchSaveStep, const QString &target, const QString &description) override
     {
@@ -168,7 +171,12 @@ int runCommandLine(const QStringList &arguments, std::FILE *out, std::FILE *err,
     const BatchSaveSummary summary = RunBatchSave(paths[0], paths[1], host, options);
     if (!summary.checksPassed)
         return kExitCheckFailed;
-    if (dryRun) {
+    if (summary.stopped) {
+        std::fprintf(dryRun ? err : out,
+                     "Interrupted. %lld copied, %lld failed, %lld not attempted.\n",
+                     static_cast<long long>(summary.copied), static_cast<long long>(summary.failed),
+                     static_cast<long long>(summary.notAttempted));
+    } else if (dryRun) {
         std::fprintf(err, "Dry run: %lld targets, nothing written.\n",
                      static_cast<long long>(summary.copied));
     } else {
@@ -181,6 +189,8 @@ int runCommandLine(const QStringList &arguments, std::FILE *out, std::FILE *err,
         std::fputs("kelvarro-batch: cannot write to standard output\n", err);
         return kExitCopyFailed;
     }
+    if (summary.stopped)
+        return 128 + StopRequest(); // as a shell reports a process the signal ended
     return summary.failed == 0 ? kExitOk : kExitCopyFailed;
 }
 

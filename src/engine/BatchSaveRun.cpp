@@ -192,6 +192,11 @@ private:
         FileCopier copier(m_sourcePath);
         ListName name;
         for (qsizetype i = 0; i < total; ++i) {
+            if (m_host.stopRequested()) {
+                m_summary.stopped = true;
+                m_summary.notAttempted = total - i;
+                break;
+            }
             m_host.progress(i, total);
             // The names are decoded as they are reached, so this can fail
             // too; with the rest of the list unknown, the run ends here.

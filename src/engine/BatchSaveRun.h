@@ -56,7 +56,10 @@ public:
         Q_UNUSED(done);
         Q_UNUSED(total);
     }
-    // The run has gone through the whole list.
+    // Asked before each name: true ends the run there, after the copies
+    // under way are named and flushed.
+    virtual bool stopRequested() { return false; }
+    // The run has gone through the whole list, or stopped as asked.
     virtual void finished() = 0;
 };
 
@@ -71,7 +74,9 @@ struct BatchSaveOptions {
 struct BatchSaveSummary {
     bool checksPassed = false;
     qsizetype copied = 0;
-    qsizetype failed = 0; // failed copies, and a list that could not be read or cut
+    qsizetype failed = 0;       // failed copies, and a list that could not be read or cut
+    qsizetype notAttempted = 0; // names left when the run stopped as asked
+    bool stopped = false;
 };
 
 // The batch save behind "Start Saving": checks the two paths, reads the list

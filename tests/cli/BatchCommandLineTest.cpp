@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <cerrno>
+#include <csignal>
 #include <unistd.h>
 
 using namespace fixtures;
@@ -179,6 +180,44 @@ private slots:
         QStringList all = run.written + QStringList{"list.txt", "source.doc"};
         all.sort();
         QCOMPARE(entries(), all);
+    }
+
+    // A stop request ends the run at a copy boundary, says what was done
+    // and leaves nothing half made. The child raises the signal blocked
+    // before it starts the program; a pending signal survives exec, so the
+    // program takes it as soon as it watches for it, before the first copy.
+    void stopRequestEndsTheRunCleanly_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<bool>("dryRun");
+        QTest::newRow("SIGINT") << SIGINT << false;
+        QTest::newRow("SIGTERM") << SIGTERM << false;
+        QTest::newRow("SIGHUP") << SIGHUP << false;
+        QTest::newRow("SIGTERM, dry run") << SIGTERM << true;
+    }
+    void stopRequestEndsTheRunCleanly()
+    {
+        QFETCH(int, signal);
+        QFETCH(bool, dryRun);
+        m_dir.write("list.txt", "a.doc\nb.doc\nc.doc\n");
+        QProcess process;
+        process.setWorkingDirectory(m_dir.path());
+        process.setChildProcessModifier([signal] {
+            sigset_t blocked;
+            sigemptyset(&blocked);
+            sigaddset(&blocked, signal);
+            sigprocmask(SIG_BLOCK, &blocked, nullptr);
+            raise(signal);
+        });
+        process.start(m_program, dryRun ? QStringList{"--dry-run", "source.doc", "list.txt"}
+                                        : QStringList{"source.doc", "list.txt"});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 128 + signal);
+        const QByteArray said = "Interrupted. 0 copied, 0 failed, 3 not attempted.\n";
+        QCOMPARE(process.readAllStandardOutput(), dryRun ? QByteArray() : said);
+        QCOMPARE(process.readAllStandardError(), dryRun ? said : QByteArray());
+        QCOMPARE(entries(), QStringList({"list.txt", "source.doc"}));
     }
 
     // On the command line a path means that file: no wildcards, and a
