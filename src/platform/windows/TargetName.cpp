@@ -15,10 +15,15 @@ bool isDeviceName(QStringView name)
         if (stem.compare(QLatin1String(device), Qt::CaseInsensitive) == 0)
             return true;
     }
+    // COM1 to COM9 and LPT1 to LPT9, and with a superscript 1, 2 or 3
+    // ("COM\u00b9"): Windows takes those for ports too.
+    const auto portNumber = [](QChar c) {
+        return (c >= u'1' && c <= u'9') || c == u'\u00b9' || c == u'\u00b2' || c == u'\u00b3';
+    };
     return stem.size() == 4 &&
            (stem.startsWith(u"COM", Qt::CaseInsensitive) ||
             stem.startsWith(u"LPT", Qt::CaseInsensitive)) &&
-           stem[3] >= u'1' && stem[3] <= u'9';
+           portNumber(stem[3]);
 }
 
 } // namespace
