@@ -1,7 +1,8 @@
 #include "platform/FileCopier.h"
 
 #include "base/Failure.h"
-#include "platform/NameText.h"
+
+#include <QRandomGenerator>
 
 // The same on every platform: one copy, started, named and flushed.
 void FileCopier::copyTo(const QString &target)
@@ -13,13 +14,16 @@ void FileCopier::copyTo(const QString &target)
     finish();
 }
 
-QString NameTextProblem(const QString &name)
+QString FileCopier::scratchPrefix()
 {
-    if (name.isEmpty())
-        return QStringLiteral("the name is empty");
-    if (name.contains(QChar(0)))
-        return QStringLiteral("the name contains a NUL character");
-    if (name.contains(QChar(QChar::ReplacementCharacter)))
-        return QStringLiteral("the name contains a character that could not be read (U+FFFD)");
-    return {};
+    return QStringLiteral(".kelvarro-scratch-");
+}
+
+QString FileCopier::randomScratchName()
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString name = scratchPrefix();
+    for (int i = 0; i < 6; ++i)
+        name += QLatin1Char(letters[QRandomGenerator::system()->bounded(int(sizeof letters - 1))]);
+    return name;
 }

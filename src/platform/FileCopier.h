@@ -54,6 +54,8 @@ public:
 
     // Prefix of scratch files, so stray ones are recognisable.
     static QString scratchPrefix();
+    // A fresh scratch name: the prefix and six random letters or digits.
+    static QString randomScratchName();
 
 private:
     struct Impl;

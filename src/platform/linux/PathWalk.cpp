@@ -1,6 +1,7 @@
 #include "platform/linux/PathWalk.h"
 
-#include "platform/CopyFailure.h"
+#include "base/Failure.h"
+#include "platform/SystemReason.h"
 
 #include <QList>
 #include <cerrno>

@@ -1,6 +1,8 @@
 #include "platform/RegularFiles.h"
 
 #include "base/Failure.h"
+#include "platform/SystemReason.h"
+#include "platform/linux/OpenRegular.h"
 
 #include <QFile>
 #include <cerrno>
@@ -20,50 +22,37 @@ QByteArray encoded(const QString &path)
     return QFile::decodeName(bytes) == path ? bytes : QByteArray();
 }
 
-// An open descriptor, closed on every way out.
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
+[[noreturn]] void fail(const QString &path, int error)
+{
+    throw Failure(Failure::Action::Read, path, OpenRegularReason(error));
+}
 
-// Opens `path` for reading. O_NONBLOCK: a FIFO put in the file's place since
-// it was checked must not hang the run; it is refused below. Gives the errno
-// of the failure, 0 on success.
-int openRegular(const QString &path, Descriptor &file, struct stat &st)
+} // namespace
+
+int OpenRegular(const QString &path, UniqueFd &file, struct stat &status)
 {
     const QByteArray name = encoded(path);
     if (name.isEmpty())
         return ENOENT;
-    file.fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (file.fd < 0)
+    file.reset(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!file.valid())
         return errno;
-    if (::fstat(file.fd, &st) != 0)
+    if (::fstat(file.get(), &status) != 0)
         return errno;
-    if (S_ISDIR(st.st_mode))
+    if (S_ISDIR(status.st_mode))
         return EISDIR;
-    if (!S_ISREG(st.st_mode))
+    if (!S_ISREG(status.st_mode))
         return EINVAL;
-    const int flags = ::fcntl(file.fd, F_GETFL);
+    const int flags = ::fcntl(file.get(), F_GETFL);
     if (flags != -1)
-        ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK);
+        ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
     return 0;
 }
 
-QString reason(int error)
+QString OpenRegularReason(int error)
 {
-    return error == EINVAL ? QStringLiteral("it is not a regular file") : qt_error_string(error);
+    return error == EINVAL ? QStringLiteral("it is not a regular file") : SystemReason(error);
 }
-
-[[noreturn]] void fail(const QString &path, int error)
-{
-    throw Failure(QStringLiteral("Cannot read \"%1\": %2").arg(path, reason(error)));
-}
-
-} // namespace
 
 bool RegularFileAt(const QString &path)
 {
@@ -74,17 +63,17 @@ bool RegularFileAt(const QString &path)
 
 QString ReadingProblem(const QString &path)
 {
-    Descriptor file;
+    UniqueFd file;
     struct stat st;
-    const int error = openRegular(path, file, st);
-    return error == 0 ? QString() : reason(error);
+    const int error = OpenRegular(path, file, st);
+    return error == 0 ? QString() : OpenRegularReason(error);
 }
 
 QByteArray ReadRegularFile(const QString &path)
 {
-    Descriptor file;
+    UniqueFd file;
     struct stat st;
-    if (const int error = openRegular(path, file, st); error != 0)
+    if (const int error = OpenRegular(path, file, st); error != 0)
         fail(path, error);
     // Sized by what the file claims, one spare byte to see its end without
     // growing; a file that grows meanwhile is read to its new end.
@@ -94,7 +83,7 @@ QByteArray ReadRegularFile(const QString &path)
     for (;;) {
         if (size == bytes.size())
             bytes.resize(bytes.size() + qMax<qsizetype>(bytes.size() / 2, 64 * 1024));
-        const ssize_t got = ::read(file.fd, bytes.data() + size, size_t(bytes.size() - size));
+        const ssize_t got = ::read(file.get(), bytes.data() + size, size_t(bytes.size() - size));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)

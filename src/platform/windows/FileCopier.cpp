@@ -1,7 +1,7 @@
 #include "platform/FileCopier.h"
 
 #include "base/Failure.h"
-#include "platform/CopyFailure.h"
+#include "platform/SystemReason.h"
 #include "platform/windows/TargetName.h"
 #include "platform/windows/WinFiles.h"
 
@@ -13,15 +13,6 @@ namespace {
 
 constexpr std::size_t MaximumGroup = 64; // open scratch files waiting at once
 constexpr DWORD ChunkSize = 1 << 20;
-
-QString randomScratchName()
-{
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString name = FileCopier::scratchPrefix();
-    for (int i = 0; i < 6; ++i)
-        name += QLatin1Char(letters[QRandomGenerator::system()->bounded(int(sizeof letters - 1))]);
-    return name;
-}
 
 bool setDeleteOnClose(HANDLE file, bool remove)
 {
@@ -105,17 +96,12 @@ FileCopier::FileCopier(const QString &sourcePath) : d(std::make_unique<Impl>())
 
 FileCopier::~FileCopier() = default;
 
-QString FileCopier::scratchPrefix()
-{
-    return QStringLiteral(".kelvarro-scratch-");
-}
-
 // The source as it is now, by its path.
 UniqueHandle FileCopier::Impl::openSource(const QString &target,
                                           BY_HANDLE_FILE_INFORMATION &info) const
 {
     const auto cannotRead = [&](const QString &reason) {
-        FailCopy(target, QStringLiteral("cannot read \"%1\": %2").arg(sourcePath, reason));
+        FailCopy(target, Failure(Failure::Action::Read, sourcePath, reason).asReason());
     };
     const std::wstring path = sourcePath.isEmpty() || sourcePath.contains(QChar(0))
                                   ? std::wstring()
@@ -209,7 +195,7 @@ void FileCopier::start(const QString &target)
     DWORD error = 0;
     if (copy.kind == Waiting::New || copy.state.info.nNumberOfLinks == 1) {
         for (int tries = 0; tries < 100; ++tries) {
-            copy.scratchPath = copy.state.folder + randomScratchName().toStdWString();
+            copy.scratchPath = copy.state.folder + FileCopier::randomScratchName().toStdWString();
             copy.scratch.reset(::CreateFileW(copy.scratchPath.c_str(),
                                              GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
                                              CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
@@ -308,8 +294,10 @@ QList<FileCopier::Outcome> FileCopier::commit()
     std::set<FileIdentity> named;
     for (Waiting &copy : d->waiting) {
         const QString failure = d->give(copy, named);
-        outcomes.append(
-            {copy.target, failure.isEmpty() ? QString() : CopyFailureText(copy.target, failure)});
+        outcomes.append({copy.target,
+                         failure.isEmpty()
+                             ? QString()
+                             : Failure(Failure::Action::Copy, copy.target, failure).description()});
     }
     d->waiting.clear();
     return outcomes;

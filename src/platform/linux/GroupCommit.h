@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/FileCopier.h"
+#include "platform/linux/PathWalk.h"
+#include "platform/linux/Scratch.h"
+
+#include <map>
+#include <set>
+#include <tuple>
+#include <vector>
+
+// A copy whose content is written, waiting for its name.
+struct WaitingCopy {
+    enum Kind { New, Replace, InPlace };
+    QString target;
+    Kind kind = New;
+    WalkedPath place;
+    Scratch scratch;  // New, Replace
+    UniqueFd inPlace; // InPlace: the target, open for writing
+    int written() const { return kind == InPlace ? inPlace.get() : scratch.fd.get(); }
+};
+
+// Copies named together: their data flushed once for each file system, then
+// the names given in the order the copies were started, then, at finish(),
+// the folders that got names flushed. A flush for each file would cost a
+// disk cache flush each.
+class GroupCommit {
+public:
+    GroupCommit();
+
+    // True when a copy to the same folder and name waits already: the first
+    // must be named before the second sees what is there.
+    bool waitsFor(const WalkedPath &place) const;
+    void add(WaitingCopy copy, qint64 bytes);
+    // True when enough copies wait that they should be named now.
+    bool full() const;
+    // Flushes and names the waiting copies; their outcomes are kept for
+    // takeOutcomes().
+    void commit();
+    QList<FileCopier::Outcome> takeOutcomes() { return std::exchange(m_outcomes, {}); }
+    // Flushes the names given since the last finish(). Throws Failure when
+    // the system reports that it could not.
+    void finish();
+
+private:
+    using NameKey = std::tuple<dev_t, ino_t, QByteArray>; // folder and name
+    static NameKey nameKey(const WalkedPath &place);
+    QString name(WaitingCopy &copy) const;
+    void remember(const WaitingCopy &copy);
+
+    std::size_t m_limit;
+    std::vector<WaitingCopy> m_waiting;
+    qint64 m_waitingBytes = 0;
+    std::set<NameKey> m_waitingNames;
+    QList<FileCopier::Outcome> m_outcomes;
+    // Where names were given since the last finish(): the folders, open for
+    // flushing, or where there were too many, a file on each file system.
+    std::map<std::pair<dev_t, ino_t>, UniqueFd> m_folders;
+    std::map<dev_t, UniqueFd> m_fileSystems;
+};

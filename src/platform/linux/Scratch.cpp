@@ -1,0 +1,126 @@
+#include "platform/linux/Scratch.h"
+
+#include "platform/FileCopier.h"
+
+#include <QFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray randomScratchName()
+{
+    return QFile::encodeName(FileCopier::randomScratchName());
+}
+
+} // namespace
+
+Scratch::Scratch(Scratch &&other) noexcept
+    : folder(other.folder), fd(std::move(other.fd)), name(std::exchange(other.name, {}))
+{
+}
+
+Scratch &Scratch::operator=(Scratch &&other) noexcept
+{
+    discard();
+    folder = other.folder;
+    fd = std::move(other.fd);
+    name = std::exchange(other.name, {});
+    return *this;
+}
+
+void Scratch::discard()
+{
+    if (!name.isEmpty())
+        ::unlinkat(folder, name.constData(), 0);
+    name.clear();
+    fd.reset();
+}
+
+bool Scratch::linkAs(const QByteArray &target)
+{
+    bool linked = name.isEmpty()
+                      ? ::linkat(AT_FDCWD, procPath(fd.get()).constData(), folder,
+                                 target.constData(), AT_SYMLINK_FOLLOW) == 0
+                      : ::linkat(folder, name.constData(), folder, target.constData(), 0) == 0;
+    if (!linked && !name.isEmpty() && (errno == EPERM || errno == EOPNOTSUPP))
+        linked = renameNoReplace(target);
+    const int error = errno;
+    if (!name.isEmpty())
+        ::unlinkat(folder, std::exchange(name, {}).constData(), 0);
+    errno = error;
+    return linked;
+}
+
+// For a file system without hard links (FAT, exFAT): a rename that refuses
+// to replace, or, where the system has none, one after looking.
+bool Scratch::renameNoReplace(const QByteArray &target)
+{
+    if (::renameat2(folder, name.constData(), folder, target.constData(), RENAME_NOREPLACE) == 0) {
+        name.clear();
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    struct stat there {};
+    if (::fstatat(folder, target.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    if (errno != ENOENT || ::renameat(folder, name.constData(), folder, target.constData()) != 0)
+        return false;
+    name.clear();
+    return true;
+}
+
+bool Scratch::renameOver(const QByteArray &target)
+{
+    if (name.isEmpty()) {
+        // An unnamed file cannot replace a name directly: a scratch name
+        // stands for it for as long as the rename takes.
+        for (int tries = 0; name.isEmpty(); ++tries) {
+            const QByteArray candidate = randomScratchName();
+            if (::linkat(AT_FDCWD, procPath(fd.get()).constData(), folder, candidate.constData(),
+                         AT_SYMLINK_FOLLOW) == 0)
+                name = candidate;
+            else if (errno != EEXIST || tries > 100)
+                return false;
+        }
+    }
+    if (::renameat(folder, name.constData(), folder, target.constData()) != 0)
+        return false;
+    name.clear();
+    return true;
+}
+
+Scratch CreateScratch(int folder, mode_t mode, mode_t umask)
+{
+    Scratch scratch;
+    scratch.folder = folder;
+    // The creation mode is masked by the umask (or the folder's default ACL),
+    // as for any new file.
+    scratch.fd.reset(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    if (scratch.fd.valid() || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return scratch;
+    // No unnamed files here: a scratch name, short so that a target close to
+    // NAME_MAX still leaves room for it.
+    for (int tries = 0; tries < 100; ++tries) {
+        const QByteArray name = randomScratchName();
+        scratch.fd.reset(::openat(folder, name.constData(),
+                                  O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (scratch.fd.valid()) {
+            scratch.name = name;
+            if (::fchmod(scratch.fd.get(), mode & ~umask) != 0 && errno != EPERM &&
+                errno != EOPNOTSUPP) {
+                const int error = errno;
+                scratch.discard();
+                errno = error;
+            }
+            return scratch;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return scratch;
+}
