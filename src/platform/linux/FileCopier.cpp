@@ -139,7 +139,7 @@ void FileCopier::start(const QString &target)
     // A large copy's write-back starts now, so the disk works while the next
     // copies are made rather than all at the flush.
     if (sourceStatus.st_size >= EarlyWriteBack)
-        ::sync_file_range(copy.written(), 0, 0, SYNC_FILE_RANGE_WRITE);
+        ::sync_file_range(copy.written().get(), 0, 0, SYNC_FILE_RANGE_WRITE);
     d->group.add(std::move(copy), sourceStatus.st_size);
 }
 

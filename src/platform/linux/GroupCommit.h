@@ -17,13 +17,14 @@ struct WaitingCopy {
     WalkedPath place;
     Scratch scratch;  // New, Replace
     UniqueFd inPlace; // InPlace: the target, open for writing
-    int written() const { return kind == InPlace ? inPlace.get() : scratch.fd.get(); }
+    UniqueFd &written() { return kind == InPlace ? inPlace : scratch.fd; }
 };
 
-// Copies named together: their data flushed once for each file system, then
-// the names given in the order the copies were started, then, at finish(),
-// the folders that got names flushed. A flush for each file would cost a
-// disk cache flush each.
+// Copies named together: their data flushed once for each file system where
+// syncfs reaches the storage (a flush for each file would cost a disk cache
+// flush each), each file on its own elsewhere; then the names given in the
+// order the copies were started; then, at finish(), the folders that got
+// names flushed.
 class GroupCommit {
 public:
     GroupCommit();
@@ -45,8 +46,10 @@ public:
 private:
     using NameKey = std::tuple<dev_t, ino_t, QByteArray>; // folder and name
     static NameKey nameKey(const WalkedPath &place);
+    bool syncfsReaches(dev_t device, int fd);
+    int settle(WaitingCopy &copy, std::map<dev_t, int> &flushed);
     QString name(WaitingCopy &copy) const;
-    void remember(const WaitingCopy &copy);
+    void remember(WaitingCopy &copy);
 
     std::size_t m_limit;
     std::vector<WaitingCopy> m_waiting;
@@ -54,7 +57,10 @@ private:
     std::set<NameKey> m_waitingNames;
     QList<FileCopier::Outcome> m_outcomes;
     // Where names were given since the last finish(): the folders, open for
-    // flushing, or where there were too many, a file on each file system.
+    // flushing, or where there were too many, a file on each file system
+    // whose syncfs reaches the storage; the first error met in keeping them.
     std::map<std::pair<dev_t, ino_t>, UniqueFd> m_folders;
     std::map<dev_t, UniqueFd> m_fileSystems;
+    int m_rememberError = 0;
+    std::map<dev_t, bool> m_syncfsReaches;
 };

@@ -35,13 +35,15 @@ trial=0
 [ $trial = 0 ] || { echo "FAIL: faultfs exits $trial: $(cat "$work/try/log")"; exit 1; }
 head -c 100000 /dev/urandom >"$work/source"
 
-# row | faultfs -o | files there before ("old content") | the list |
-# exit | standard output | why each name failed (- none failed) |
-# the backing folder afterwards, case ignored (name=new: the source,
-# name=old: the old content) | fsync requests (at least; - not counted)
+# row | faultfs -o | files there before ("old content"; a+b: b a hard link
+# to a) | the list | exit | standard output | why each name failed (- none
+# failed) | the backing folder afterwards, case ignored (name=new: the
+# source, name=old: the old content, name=any: either or neither) | fsync
+# requests (at least; - not counted)
 table='
 close-enospc    | fail_close=ENOSPC        | old.bin | new.bin old.bin | 1 | Done. 0 copied, 2 failed. | No space left on device | old.bin=old             | -
 close-eio-wback | fail_close=EIO,writeback | old.bin | new.bin old.bin | 1 | Done. 0 copied, 2 failed. | Input/output error      | old.bin=old             | -
+close-in-place  | fail_close=EIO   | old.bin+link.bin | old.bin | 1 | Done. 0 copied, 1 failed. | Input/output error (it was being written in place and may be incomplete) | old.bin=any link.bin=any | -
 fsync-each      |                          | old.bin | new.bin old.bin | 0 | Done. 2 copied, 0 failed. | -                       | new.bin=new old.bin=new | 2
 fsync-eio       | fail_fsync=EIO           | old.bin | new.bin old.bin | 1 | Done. 0 copied, 2 failed. | Input/output error      | old.bin=old             | 2
 case-old        | casefold,nolink          | Old.txt | Old.txt OLD.TXT | 0 | Done. 2 copied, 0 failed. | -                       | old.txt=new             | -
@@ -57,8 +59,9 @@ while IFS='|' read -r row opts before list want_status want_out reason after wan
     reason=$(trim "$reason") want_fsyncs=$(trim "$want_fsyncs")
     dir=$work/$row
     mkdir -p "$dir/backing" "$dir/mnt"
-    for name in $before; do
-        echo "old content" >"$dir/backing/$name"
+    for names in $before; do
+        echo "old content" >"$dir/backing/${names%+*}"
+        [ "${names#*+}" = "$names" ] || ln "$dir/backing/${names%+*}" "$dir/backing/${names#*+}"
     done
     printf '%s\n' $list >"$dir/list"
     status=0
