@@ -98,7 +98,8 @@ void FileCopier::start(const QString &target)
     WaitingCopy copy;
     copy.target = target;
     copy.place = resolve(target);
-    // A name twice in one group: the first copy gets its name before the
+    // One target twice in one group (a name repeated, another spelling of
+    // it, another path to the file): the first copy gets its name before the
     // second sees what is there.
     if (d->group.waitsFor(copy.place)) {
         d->group.commit();

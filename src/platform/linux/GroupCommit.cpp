@@ -3,6 +3,7 @@
 #include "base/Failure.h"
 #include "platform/SystemReason.h"
 #include "platform/linux/InPlaceWrite.h"
+#include "platform/linux/NameCase.h"
 #include "platform/linux/StorageFlush.h"
 
 #include <algorithm>
@@ -36,19 +37,27 @@ GroupCommit::GroupCommit() : m_limit(groupLimit()) {}
 GroupCommit::NameKey GroupCommit::nameKey(const WalkedPath &place)
 {
     struct stat folder {};
-    ::fstat(place.folder.get(), &folder);
-    return {folder.st_dev, folder.st_ino, place.name};
+    if (::fstat(place.folder.get(), &folder) != 0)
+        return {0, 0, place.name}; // at worst a group split for nothing
+    const FileKey key{folder.st_dev, folder.st_ino};
+    auto rule = m_foldersIgnoringCase.find(key);
+    if (rule == m_foldersIgnoringCase.end())
+        rule = m_foldersIgnoringCase.emplace(key, IgnoresCase(place.folder.get())).first;
+    return {folder.st_dev, folder.st_ino, rule->second ? CaseFolded(place.name) : place.name};
 }
 
-bool GroupCommit::waitsFor(const WalkedPath &place) const
+bool GroupCommit::waitsFor(const WalkedPath &place)
 {
-    return m_waitingNames.count(nameKey(place)) != 0;
+    return m_waitingNames.count(nameKey(place)) != 0 ||
+           (place.exists && m_waitingFiles.count({place.status.st_dev, place.status.st_ino}) != 0);
 }
 
 void GroupCommit::add(WaitingCopy copy, qint64 bytes)
 {
     m_waitingBytes += bytes;
     m_waitingNames.insert(nameKey(copy.place));
+    if (copy.place.exists)
+        m_waitingFiles.insert({copy.place.status.st_dev, copy.place.status.st_ino});
     m_waiting.push_back(std::move(copy));
 }
 
@@ -82,6 +91,7 @@ void GroupCommit::commit()
     }
     m_waiting.clear();
     m_waitingNames.clear();
+    m_waitingFiles.clear();
     m_waitingBytes = 0;
 }
 

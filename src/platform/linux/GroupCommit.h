@@ -29,9 +29,11 @@ class GroupCommit {
 public:
     GroupCommit();
 
-    // True when a copy to the same folder and name waits already: the first
-    // must be named before the second sees what is there.
-    bool waitsFor(const WalkedPath &place) const;
+    // True when a copy to the same target waits already: the same folder and
+    // name (compared ignoring case where the folder does), or the same
+    // existing file. The first must be named before the second sees what is
+    // there: one entry is never renamed over twice in one group.
+    bool waitsFor(const WalkedPath &place);
     void add(WaitingCopy copy, qint64 bytes);
     // True when enough copies wait that they should be named now.
     bool full() const;
@@ -45,7 +47,8 @@ public:
 
 private:
     using NameKey = std::tuple<dev_t, ino_t, QByteArray>; // folder and name
-    static NameKey nameKey(const WalkedPath &place);
+    using FileKey = std::pair<dev_t, ino_t>;
+    NameKey nameKey(const WalkedPath &place);
     bool syncfsReaches(dev_t device, int fd);
     int settle(WaitingCopy &copy, std::map<dev_t, int> &flushed);
     QString name(WaitingCopy &copy) const;
@@ -55,6 +58,8 @@ private:
     std::vector<WaitingCopy> m_waiting;
     qint64 m_waitingBytes = 0;
     std::set<NameKey> m_waitingNames;
+    std::set<FileKey> m_waitingFiles; // existing targets
+    std::map<FileKey, bool> m_foldersIgnoringCase;
     QList<FileCopier::Outcome> m_outcomes;
     // Where names were given since the last finish(): the folders, open for
     // flushing, or where there were too many, a file on each file system
