@@ -137,6 +137,7 @@ void FileCopier::start(const QString &target)
             copy.inPlace = std::move(out);
         }
     }
+    copy.place.file.reset(); // no longer needed: a waiting copy holds two descriptors
     // A large copy's write-back starts now, so the disk works while the next
     // copies are made rather than all at the flush.
     if (sourceStatus.st_size >= EarlyWriteBack)
@@ -157,5 +158,5 @@ QList<FileCopier::Outcome> FileCopier::commit()
 
 void FileCopier::finish()
 {
-    d->group.finish();
+    // Each commit flushed the names it gave: nothing is left waiting here.
 }

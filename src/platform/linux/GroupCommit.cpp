@@ -2,6 +2,7 @@
 
 #include "base/Failure.h"
 #include "platform/SystemReason.h"
+#include "platform/linux/FreeDescriptors.h"
 #include "platform/linux/InPlaceWrite.h"
 #include "platform/linux/NameCase.h"
 #include "platform/linux/StorageFlush.h"
@@ -9,25 +10,33 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
 
-// A group's limits: open files (three a copy at most) and data not yet on disk.
-constexpr std::size_t MaximumGroup = 4096;
+// A group's limits: copies (bounded further by the open-file limit) and data
+// not yet on disk.
+constexpr long MaximumGroup = 4096;
 constexpr qint64 MaximumGroupBytes = qint64(1) << 30;
-// Folders whose new names are flushed one by one at the end; past this many,
-// their file systems are flushed whole instead where syncfs reaches the
-// storage.
+// Descriptors a waiting copy holds (its folder and its file), and those one
+// copy needs besides while it is made or committed: the source, the path's
+// walk, the old target, a look at the folder, a flush.
+constexpr long HeldPerCopy = 2;
+constexpr long NeededForOne = 8;
+// Past this many folders named into on one file system in a group, the file
+// system is flushed whole where syncfs reaches the storage.
 constexpr std::size_t MaximumFolders = 64;
 
+// As many copies as the descriptors free now leave room for, at least one.
 std::size_t groupLimit()
 {
-    rlimit files{};
-    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
-        return MaximumGroup;
-    return std::clamp<std::size_t>((files.rlim_cur - 32) / 3, 1, MaximumGroup);
+    const long spare = FreeDescriptors() - NeededForOne;
+    return std::size_t(std::clamp<long>(spare / HeldPerCopy, 1, MaximumGroup));
+}
+
+QString nameNotOnDisk(int error)
+{
+    return QStringLiteral("its name could not be written to disk: %1").arg(SystemReason(error));
 }
 
 } // namespace
@@ -70,17 +79,21 @@ void GroupCommit::commit()
 {
     // The content first: a name given before its content is on disk could
     // name an empty file after a crash.
+    std::vector<QString> failures(m_waiting.size());
     std::map<dev_t, int> flushed; // file system, errno of its flush
-    for (WaitingCopy &copy : m_waiting) {
-        QString failure;
+    for (std::size_t i = 0; i < m_waiting.size(); ++i) {
+        WaitingCopy &copy = m_waiting[i];
         if (const int error = settle(copy, flushed))
-            failure = copy.kind == WaitingCopy::InPlace ? InPlaceFailureReason(error)
-                                                        : SystemReason(error);
+            failures[i] = copy.kind == WaitingCopy::InPlace ? InPlaceFailureReason(error)
+                                                            : SystemReason(error);
         else
-            failure = name(copy);
-        if (failure.isEmpty() && copy.kind != WaitingCopy::InPlace)
-            remember(copy);
-        // An unnamed file keeps its descriptor until named through it.
+            failures[i] = name(copy);
+    }
+    flushNames(failures);
+    for (std::size_t i = 0; i < m_waiting.size(); ++i) {
+        WaitingCopy &copy = m_waiting[i];
+        QString &failure = failures[i];
+        // An unnamed file kept its descriptor to be named through it.
         if (failure.isEmpty() && copy.written().valid() && copy.written().close() != 0)
             failure = SystemReason(errno);
         m_outcomes.append(
@@ -93,6 +106,7 @@ void GroupCommit::commit()
     m_waitingNames.clear();
     m_waitingFiles.clear();
     m_waitingBytes = 0;
+    m_limit = groupLimit();
 }
 
 bool GroupCommit::syncfsReaches(dev_t device, int fd)
@@ -153,48 +167,65 @@ QString GroupCommit::name(WaitingCopy &copy) const
     return {};
 }
 
-void GroupCommit::remember(WaitingCopy &copy)
+// Flushes the folders that got names, so that after a crash each copy
+// counted is there under its name: each folder, or its whole file system
+// where the group named into many folders there and syncfs reaches the
+// storage. A name whose folder could not be flushed fails its copy.
+void GroupCommit::flushNames(std::vector<QString> &failures)
 {
-    struct stat folder {};
-    if (::fstat(copy.place.folder.get(), &folder) != 0) {
-        m_rememberError = m_rememberError ? m_rememberError : errno;
-        return;
+    std::map<FileKey, std::vector<std::size_t>> folders; // folder, its copies
+    std::map<dev_t, std::size_t> foldersOn;
+    for (std::size_t i = 0; i < m_waiting.size(); ++i) {
+        if (!failures[i].isEmpty() || m_waiting[i].kind == WaitingCopy::InPlace)
+            continue; // no new name
+        struct stat folder {};
+        if (::fstat(m_waiting[i].place.folder.get(), &folder) != 0) {
+            failures[i] = nameNotOnDisk(errno);
+            continue;
+        }
+        auto &copies = folders[{folder.st_dev, folder.st_ino}];
+        if (copies.empty())
+            ++foldersOn[folder.st_dev];
+        copies.push_back(i);
     }
-    const std::pair key{folder.st_dev, folder.st_ino};
-    if (m_folders.count(key) || m_fileSystems.count(folder.st_dev))
-        return;
-    UniqueFd open(
-        ::open(procPath(copy.place.folder.get()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    int error = open.valid() ? 0 : errno;
-    const bool whole = syncfsReaches(folder.st_dev, copy.place.folder.get());
-    if (open.valid() && (m_folders.size() < MaximumFolders || !whole)) {
-        m_folders.emplace(key, std::move(open));
-        return;
+    std::map<dev_t, int> wholeFlushes; // file system, errno of its flush
+    for (const auto &[folder, copies] : folders) {
+        const dev_t device = folder.first;
+        const bool whole = foldersOn[device] > MaximumFolders &&
+                           syncfsReaches(device, m_waiting[copies.front()].place.folder.get());
+        int error = 0;
+        if (!whole) {
+            error = flushFolder(copies, false);
+        } else {
+            auto [flush, first] = wholeFlushes.try_emplace(device, 0);
+            if (first)
+                flush->second = flushFolder(copies, true);
+            error = flush->second;
+        }
+        if (error != 0)
+            for (const std::size_t i : copies)
+                failures[i] = nameNotOnDisk(error);
     }
-    // A folder that cannot be read: its file system through the copy's
-    // file, still open where it was named through its descriptor.
-    if (!open.valid() && whole && copy.written().valid()) {
-        open.reset(::fcntl(copy.written().get(), F_DUPFD_CLOEXEC, 0));
-        error = open.valid() ? 0 : errno;
-    }
-    if (open.valid())
-        m_fileSystems.emplace(folder.st_dev, std::move(open));
-    else if (m_rememberError == 0)
-        m_rememberError = error;
 }
 
-void GroupCommit::finish()
+// Flushes the folder the waiting `copies` were named into, or with `whole`
+// its file system: 0 or the errno.
+int GroupCommit::flushFolder(const std::vector<std::size_t> &copies, bool whole)
 {
-    // The names given: each folder flushed, or its whole file system.
-    int error = std::exchange(m_rememberError, 0);
-    for (const auto &[key, fd] : m_folders)
-        if (::fsync(fd.get()) != 0 && errno != EINVAL && error == 0)
-            error = errno;
-    for (const auto &[device, fd] : m_fileSystems)
-        if (::syncfs(fd.get()) != 0 && error == 0)
-            error = errno;
-    m_folders.clear();
-    m_fileSystems.clear();
-    if (error != 0)
-        throw Failure(Failure::Action::Flush, {}, SystemReason(error));
+    const int at = m_waiting[copies.front()].place.folder.get();
+    const UniqueFd folder(::open(procPath(at).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.valid() && whole)
+        return ::syncfs(folder.get()) == 0 ? 0 : errno;
+    // EINVAL: a file system that has no flush for a folder, nor needs one.
+    if (folder.valid())
+        return ::fsync(folder.get()) == 0 || errno == EINVAL ? 0 : errno;
+    const int error = errno;
+    // A folder we may write but not read: its whole file system, through a
+    // copy's file still open (one named through its descriptor).
+    struct stat status {};
+    if (::fstat(at, &status) == 0 && syncfsReaches(status.st_dev, at))
+        for (const std::size_t i : copies)
+            if (m_waiting[i].written().valid())
+                return ::syncfs(m_waiting[i].written().get()) == 0 ? 0 : errno;
+    return error;
 }

@@ -3,7 +3,8 @@
 # each, served by faultfs over a fresh backing folder. A copy is counted only
 # when it is on the server: a write the server refuses at close or at fsync
 # fails that copy and keeps the old target; each copy is flushed by its own
-# fsync, since syncfs does not reach a FUSE server. Two spellings of one name
+# fsync, since syncfs does not reach a FUSE server; a name the server does
+# not store when its folder is flushed fails its copy. Two spellings of one name
 # on a file system that ignores case are one target named twice.
 # With --exfat, the rows marked exfat instead, each on a fresh exFAT image
 # mounted through exfat-fuse (whose driver numbers one file differently for
@@ -68,6 +69,7 @@ close-eio-wback | fail_close=EIO,writeback | old.bin | new.bin old.bin | 1 | Don
 close-in-place  | fail_close=EIO   | old.bin+link.bin | old.bin | 1 | Done. 0 copied, 1 failed. | Input/output error (it was being written in place and may be incomplete) | old.bin=any link.bin=any | -
 fsync-each      |                          | old.bin | new.bin old.bin | 0 | Done. 2 copied, 0 failed. | -                       | new.bin=new old.bin=new | 2
 fsync-eio       | fail_fsync=EIO           | old.bin | new.bin old.bin | 1 | Done. 0 copied, 2 failed. | Input/output error      | old.bin=old             | 2
+fsyncdir-eio    | fail_fsyncdir=EIO        | old.bin | new.bin old.bin | 1 | Done. 0 copied, 2 failed. | its name could not be written to disk: Input/output error | new.bin=new old.bin=new | -
 case-old        | casefold,nolink          | Old.txt | Old.txt OLD.TXT | 0 | Done. 2 copied, 0 failed. | -                       | old.txt=new             | -
 case-new        | casefold,nolink          |         | new.txt NEW.TXT | 0 | Done. 2 copied, 0 failed. | -                       | new.txt=new             | -
 exfat-case-old  | exfat                    | Old.txt | Old.txt OLD.TXT | 0 | Done. 2 copied, 0 failed. | -                       | old.txt=new             | -

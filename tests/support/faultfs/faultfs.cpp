@@ -10,6 +10,7 @@
 //                          and at RELEASE, whose answer the kernel drops; as a
 //                          server storing a file only when it is closed
 //   fail_fsync=EIO         fsync and fdatasync of a file fail
+//   fail_fsyncdir=EIO      fsync of a folder fails (names given, not stored)
 //   nolink                 no hard links: link() gives EPERM (as FAT, exFAT)
 //   casefold               names are looked up ignoring ASCII case, and keep
 //                          the spelling they were created with (as FAT, exFAT)
@@ -40,6 +41,7 @@ namespace {
 struct Options {
     char *failClose = nullptr;
     char *failFsync = nullptr;
+    char *failFsyncdir = nullptr;
     int nolink = 0;
     int casefold = 0;
     int writeback = 0;
@@ -47,7 +49,7 @@ struct Options {
 };
 
 Options options;
-int closeError = 0, fsyncError = 0;
+int closeError = 0, fsyncError = 0, fsyncdirError = 0;
 int root = -1;   // the backing folder
 std::string top; // its absolute path, for the calls that have no *at form
 unsigned long fsyncs = 0, folderFsyncs = 0;
@@ -176,6 +178,8 @@ int fsyncOp(const char *, int dataOnly, fuse_file_info *fi)
 int fsyncdirOp(const char *path, int, fuse_file_info *)
 {
     ++folderFsyncs;
+    if (fsyncdirError)
+        return -fsyncdirError;
     const int fd = openat(root, backing(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return -errno;
@@ -245,6 +249,7 @@ fuse_operations operations()
 const fuse_opt optionSpec[] = {
     {"fail_close=%s", offsetof(Options, failClose), 0},
     {"fail_fsync=%s", offsetof(Options, failFsync), 0},
+    {"fail_fsyncdir=%s", offsetof(Options, failFsyncdir), 0},
     {"nolink", offsetof(Options, nolink), 1},
     {"casefold", offsetof(Options, casefold), 1},
     {"writeback", offsetof(Options, writeback), 1},
@@ -288,7 +293,8 @@ int main(int argc, char *argv[])
         return usage();
     closeError = errorCalled(options.failClose);
     fsyncError = errorCalled(options.failFsync);
-    if (closeError < 0 || fsyncError < 0)
+    fsyncdirError = errorCalled(options.failFsyncdir);
+    if (closeError < 0 || fsyncError < 0 || fsyncdirError < 0)
         return usage();
     root = open(backingPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     char *absolute = realpath(backingPath, nullptr);
@@ -317,11 +323,28 @@ int main(int argc, char *argv[])
     }
     if (child > 0 && waitpid(child, &status, 0) == child)
         status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (!unmount(mountpoint)) {
-        std::fprintf(stderr, "faultfs: cannot unmount %s\n", mountpoint);
-        return 125;
+    // The kernel may tear the connection down while the server reads a late
+    // request (a RELEASE is sent after close() returns), which libfuse
+    // reports on standard error. That is our unmount, not something the
+    // command did: libfuse's words go nowhere until the server has ended.
+    std::fflush(stderr);
+    const int shown = dup(STDERR_FILENO);
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (shown < 0 || nowhere < 0 || dup2(nowhere, STDERR_FILENO) < 0 || close(nowhere) != 0) {
+        std::perror("faultfs: standard error");
+        std::_Exit(125);
     }
-    server.join();
+    const bool unmounted = unmount(mountpoint);
+    if (unmounted)
+        server.join();
+    if (dup2(shown, STDERR_FILENO) < 0 || close(shown) != 0)
+        std::_Exit(125);
+    if (!unmounted) {
+        // The server still serves the mount: no way out but leaving.
+        std::fprintf(stderr, "faultfs: cannot unmount %s\n", mountpoint);
+        std::fflush(stderr);
+        std::_Exit(125);
+    }
     fuse_unmount(fs); // the device only: the mount is gone
     fuse_destroy(fs);
     fuse_opt_free_args(&args);
