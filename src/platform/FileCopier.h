@@ -46,10 +46,11 @@ public:
         QString failure; // what went wrong; empty for a copy made
     };
     // Flushes the waiting copies to disk and gives them their names, in the
-    // order they were started; says for each how it ended.
+    // order they were started, then flushes those names; says for each how
+    // it ended. A copy said made is on disk under its name.
     QList<Outcome> commit();
-    // Flushes everything written since the last finish() to disk. Throws
-    // Failure when the system reports that it could not.
+    // Flushes whatever commit() left to flush. Throws Failure when the
+    // system reports that it could not.
     void finish();
 
     // Prefix of scratch files, so stray ones are recognisable.

@@ -98,7 +98,8 @@ void FileCopier::start(const QString &target)
     WaitingCopy copy;
     copy.target = target;
     copy.place = resolve(target);
-    // A name twice in one group: the first copy gets its name before the
+    // One target twice in one group (a name repeated, another spelling of
+    // it, another path to the file): the first copy gets its name before the
     // second sees what is there.
     if (d->group.waitsFor(copy.place)) {
         d->group.commit();
@@ -136,10 +137,11 @@ void FileCopier::start(const QString &target)
             copy.inPlace = std::move(out);
         }
     }
+    copy.place.file.reset(); // no longer needed: a waiting copy holds two descriptors
     // A large copy's write-back starts now, so the disk works while the next
     // copies are made rather than all at the flush.
     if (sourceStatus.st_size >= EarlyWriteBack)
-        ::sync_file_range(copy.written(), 0, 0, SYNC_FILE_RANGE_WRITE);
+        ::sync_file_range(copy.written().get(), 0, 0, SYNC_FILE_RANGE_WRITE);
     d->group.add(std::move(copy), sourceStatus.st_size);
 }
 
@@ -156,5 +158,5 @@ QList<FileCopier::Outcome> FileCopier::commit()
 
 void FileCopier::finish()
 {
-    d->group.finish();
+    // Each commit flushed the names it gave: nothing is left waiting here.
 }

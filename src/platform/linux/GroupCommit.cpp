@@ -2,28 +2,41 @@
 
 #include "base/Failure.h"
 #include "platform/SystemReason.h"
+#include "platform/linux/FreeDescriptors.h"
+#include "platform/linux/InPlaceWrite.h"
+#include "platform/linux/NameCase.h"
+#include "platform/linux/StorageFlush.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
 
-// A group's limits: open files (three a copy at most) and data not yet on disk.
-constexpr std::size_t MaximumGroup = 4096;
+// A group's limits: copies (bounded further by the open-file limit) and data
+// not yet on disk.
+constexpr long MaximumGroup = 4096;
 constexpr qint64 MaximumGroupBytes = qint64(1) << 30;
-// Folders whose new names are flushed one by one at the end; past this many,
-// their file systems are flushed whole instead.
+// Descriptors a waiting copy holds (its folder and its file), and those one
+// copy needs besides while it is made or committed: the source, the path's
+// walk, the old target, a look at the folder, a flush.
+constexpr long HeldPerCopy = 2;
+constexpr long NeededForOne = 8;
+// Past this many folders named into on one file system in a group, the file
+// system is flushed whole where syncfs reaches the storage.
 constexpr std::size_t MaximumFolders = 64;
 
+// As many copies as the descriptors free now leave room for, at least one.
 std::size_t groupLimit()
 {
-    rlimit files{};
-    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
-        return MaximumGroup;
-    return std::clamp<std::size_t>((files.rlim_cur - 32) / 3, 1, MaximumGroup);
+    const long spare = FreeDescriptors() - NeededForOne;
+    return std::size_t(std::clamp<long>(spare / HeldPerCopy, 1, MaximumGroup));
+}
+
+QString nameNotOnDisk(int error)
+{
+    return QStringLiteral("its name could not be written to disk: %1").arg(SystemReason(error));
 }
 
 } // namespace
@@ -33,19 +46,27 @@ GroupCommit::GroupCommit() : m_limit(groupLimit()) {}
 GroupCommit::NameKey GroupCommit::nameKey(const WalkedPath &place)
 {
     struct stat folder {};
-    ::fstat(place.folder.get(), &folder);
-    return {folder.st_dev, folder.st_ino, place.name};
+    if (::fstat(place.folder.get(), &folder) != 0)
+        return {0, 0, place.name}; // at worst a group split for nothing
+    const FileKey key{folder.st_dev, folder.st_ino};
+    auto rule = m_foldersIgnoringCase.find(key);
+    if (rule == m_foldersIgnoringCase.end())
+        rule = m_foldersIgnoringCase.emplace(key, IgnoresCase(place.folder.get())).first;
+    return {folder.st_dev, folder.st_ino, rule->second ? CaseFolded(place.name) : place.name};
 }
 
-bool GroupCommit::waitsFor(const WalkedPath &place) const
+bool GroupCommit::waitsFor(const WalkedPath &place)
 {
-    return m_waitingNames.count(nameKey(place)) != 0;
+    return m_waitingNames.count(nameKey(place)) != 0 ||
+           (place.exists && m_waitingFiles.count({place.status.st_dev, place.status.st_ino}) != 0);
 }
 
 void GroupCommit::add(WaitingCopy copy, qint64 bytes)
 {
     m_waitingBytes += bytes;
     m_waitingNames.insert(nameKey(copy.place));
+    if (copy.place.exists)
+        m_waitingFiles.insert({copy.place.status.st_dev, copy.place.status.st_ino});
     m_waiting.push_back(std::move(copy));
 }
 
@@ -57,19 +78,24 @@ bool GroupCommit::full() const
 void GroupCommit::commit()
 {
     // The content first: a name given before its content is on disk could
-    // name an empty file after a crash. One flush for each file system in
-    // the group: only a whole file system's flush is sure to cover every
-    // file on all file systems (btrfs logs each file on its own).
+    // name an empty file after a crash.
+    std::vector<QString> failures(m_waiting.size());
     std::map<dev_t, int> flushed; // file system, errno of its flush
-    for (WaitingCopy &copy : m_waiting) {
-        struct stat written {};
-        ::fstat(copy.written(), &written);
-        auto [flush, first] = flushed.try_emplace(written.st_dev, 0);
-        if (first && ::syncfs(copy.written()) != 0)
-            flush->second = errno;
-        const QString failure = flush->second ? SystemReason(flush->second) : name(copy);
-        if (failure.isEmpty())
-            remember(copy);
+    for (std::size_t i = 0; i < m_waiting.size(); ++i) {
+        WaitingCopy &copy = m_waiting[i];
+        if (const int error = settle(copy, flushed))
+            failures[i] = copy.kind == WaitingCopy::InPlace ? InPlaceFailureReason(error)
+                                                            : SystemReason(error);
+        else
+            failures[i] = name(copy);
+    }
+    flushNames(failures);
+    for (std::size_t i = 0; i < m_waiting.size(); ++i) {
+        WaitingCopy &copy = m_waiting[i];
+        QString &failure = failures[i];
+        // An unnamed file kept its descriptor to be named through it.
+        if (failure.isEmpty() && copy.written().valid() && copy.written().close() != 0)
+            failure = SystemReason(errno);
         m_outcomes.append(
             {copy.target,
              failure.isEmpty()
@@ -78,7 +104,47 @@ void GroupCommit::commit()
     }
     m_waiting.clear();
     m_waitingNames.clear();
+    m_waitingFiles.clear();
     m_waitingBytes = 0;
+    m_limit = groupLimit();
+}
+
+bool GroupCommit::syncfsReaches(dev_t device, int fd)
+{
+    const auto known = m_syncfsReaches.find(device);
+    if (known != m_syncfsReaches.end())
+        return known->second;
+    return m_syncfsReaches.emplace(device, SyncfsReachesStorage(fd)).first->second;
+}
+
+// Puts a copy's content on its storage and hears every error the file system
+// has for it, before its name is given: 0 or the errno.
+int GroupCommit::settle(WaitingCopy &copy, std::map<dev_t, int> &flushed)
+{
+    UniqueFd &written = copy.written();
+    struct stat status {};
+    if (::fstat(written.get(), &status) != 0)
+        return errno;
+    if (syncfsReaches(status.st_dev, written.get())) {
+        // One flush for each file system in the group: only a whole file
+        // system's flush is sure to cover every file (btrfs logs each file
+        // on its own).
+        auto [flush, first] = flushed.try_emplace(status.st_dev, 0);
+        if (first && ::syncfs(written.get()) != 0)
+            flush->second = errno;
+        if (flush->second != 0)
+            return flush->second;
+    } else if (::fdatasync(written.get()) != 0) {
+        return errno;
+    }
+    // A FUSE server or a network file system may report a failed write only
+    // when the file is closed. A descriptor no longer needed is closed; an
+    // unnamed file's, needed to name it, is duplicated and the duplicate
+    // closed, which asks the same question.
+    if (copy.kind == WaitingCopy::InPlace || !copy.scratch.name.isEmpty())
+        return written.close() == 0 ? 0 : errno;
+    const int duplicate = ::fcntl(written.get(), F_DUPFD_CLOEXEC, 0);
+    return duplicate >= 0 && ::close(duplicate) == 0 ? 0 : errno;
 }
 
 // Gives a flushed copy its name; the reason it could not, or nothing.
@@ -101,36 +167,65 @@ QString GroupCommit::name(WaitingCopy &copy) const
     return {};
 }
 
-void GroupCommit::remember(const WaitingCopy &copy)
+// Flushes the folders that got names, so that after a crash each copy
+// counted is there under its name: each folder, or its whole file system
+// where the group named into many folders there and syncfs reaches the
+// storage. A name whose folder could not be flushed fails its copy.
+void GroupCommit::flushNames(std::vector<QString> &failures)
 {
-    struct stat folder {};
-    ::fstat(copy.place.folder.get(), &folder);
-    const std::pair key{folder.st_dev, folder.st_ino};
-    if (m_folders.count(key) || m_fileSystems.count(folder.st_dev))
-        return;
-    if (m_folders.size() < MaximumFolders) {
-        UniqueFd open(::open(procPath(copy.place.folder.get()).constData(),
-                             O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (open.valid()) {
-            m_folders.emplace(key, std::move(open));
-            return;
+    std::map<FileKey, std::vector<std::size_t>> folders; // folder, its copies
+    std::map<dev_t, std::size_t> foldersOn;
+    for (std::size_t i = 0; i < m_waiting.size(); ++i) {
+        if (!failures[i].isEmpty() || m_waiting[i].kind == WaitingCopy::InPlace)
+            continue; // no new name
+        struct stat folder {};
+        if (::fstat(m_waiting[i].place.folder.get(), &folder) != 0) {
+            failures[i] = nameNotOnDisk(errno);
+            continue;
         }
+        auto &copies = folders[{folder.st_dev, folder.st_ino}];
+        if (copies.empty())
+            ++foldersOn[folder.st_dev];
+        copies.push_back(i);
     }
-    m_fileSystems.emplace(folder.st_dev, UniqueFd(::fcntl(copy.written(), F_DUPFD_CLOEXEC, 0)));
+    std::map<dev_t, int> wholeFlushes; // file system, errno of its flush
+    for (const auto &[folder, copies] : folders) {
+        const dev_t device = folder.first;
+        const bool whole = foldersOn[device] > MaximumFolders &&
+                           syncfsReaches(device, m_waiting[copies.front()].place.folder.get());
+        int error = 0;
+        if (!whole) {
+            error = flushFolder(copies, false);
+        } else {
+            auto [flush, first] = wholeFlushes.try_emplace(device, 0);
+            if (first)
+                flush->second = flushFolder(copies, true);
+            error = flush->second;
+        }
+        if (error != 0)
+            for (const std::size_t i : copies)
+                failures[i] = nameNotOnDisk(error);
+    }
 }
 
-void GroupCommit::finish()
+// Flushes the folder the waiting `copies` were named into, or with `whole`
+// its file system: 0 or the errno.
+int GroupCommit::flushFolder(const std::vector<std::size_t> &copies, bool whole)
 {
-    // The names given: each folder flushed, or its whole file system.
-    int error = 0;
-    for (const auto &[key, fd] : m_folders)
-        if (::fsync(fd.get()) != 0 && errno != EINVAL && error == 0)
-            error = errno;
-    for (const auto &[device, fd] : m_fileSystems)
-        if (::syncfs(fd.get()) != 0 && error == 0)
-            error = errno;
-    m_folders.clear();
-    m_fileSystems.clear();
-    if (error != 0)
-        throw Failure(Failure::Action::Flush, {}, SystemReason(error));
+    const int at = m_waiting[copies.front()].place.folder.get();
+    const UniqueFd folder(::open(procPath(at).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.valid() && whole)
+        return ::syncfs(folder.get()) == 0 ? 0 : errno;
+    // EINVAL: a file system that has no flush for a folder, nor needs one.
+    if (folder.valid())
+        return ::fsync(folder.get()) == 0 || errno == EINVAL ? 0 : errno;
+    const int error = errno;
+    // A folder we may write but not read: its whole file system, through a
+    // copy's file still open (one named through its descriptor).
+    struct stat status {};
+    if (::fstat(at, &status) == 0 && syncfsReaches(status.st_dev, at))
+        for (const std::size_t i : copies)
+            if (m_waiting[i].written().valid())
+                return ::syncfs(m_waiting[i].written().get()) == 0 ? 0 : errno;
+    return error;
 }

@@ -9,3 +9,7 @@
 // a full disk fails before the old content is touched. Throws the copy's
 // Failure.
 void WriteInPlace(const QString &target, int source, int out, off_t size);
+
+// The reason of a failure met once writing in place had begun (`error`, an
+// errno): the old content may be partly overwritten.
+QString InPlaceFailureReason(int error);

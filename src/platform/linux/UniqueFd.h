@@ -21,6 +21,8 @@ public:
 
     int get() const { return m_fd; }
     bool valid() const { return m_fd >= 0; }
+    // Drops close()'s verdict: for files read, or written but already
+    // failed. A written file's is taken by close().
     void reset(int fd = -1)
     {
         if (m_fd >= 0)

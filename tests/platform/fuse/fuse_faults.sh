@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# kelvarro-batch on FUSE file systems that fail late or ignore case, one row
+# each, served by faultfs over a fresh backing folder. A copy is counted only
+# when it is on the server: a write the server refuses at close or at fsync
+# fails that copy and keeps the old target; each copy is flushed by its own
+# fsync, since syncfs does not reach a FUSE server; a name the server does
+# not store when its folder is flushed fails its copy. Two spellings of one name
+# on a file system that ignores case are one target named twice.
+# With --exfat, the rows marked exfat instead, each on a fresh exFAT image
+# mounted through exfat-fuse (whose driver numbers one file differently for
+# each spelling of its name).
+# Usage: fuse_faults.sh KELVARRO-BATCH FAULTFS | fuse_faults.sh --exfat KELVARRO-BATCH
+# Exit 77 (skipped, saying why) where faultfs was not built or FUSE cannot
+# be mounted; with --exfat, without root, loop devices or exFAT tools.
+set -euo pipefail
+exfat=0
+if [ "$1" = --exfat ]; then
+    exfat=1
+    shift
+fi
+batch=$(realpath "$1")
+faultfs=${2:-}
+
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+[ -c /dev/fuse ] && [ -r /dev/fuse ] && [ -w /dev/fuse ] || skip "no usable /dev/fuse here"
+if [ $exfat = 1 ]; then
+    [ "$(id -u)" = 0 ] || skip "needs root to mount a file-system image"
+    for tool in mkfs.exfat mount.exfat-fuse losetup; do
+        command -v "$tool" >/dev/null || skip "$tool is not installed"
+    done
+else
+    [ -n "$faultfs" ] || skip "faultfs was not built: libfuse3 was not found (Debian: libfuse3-dev)"
+fi
+
+work=$(mktemp -d)
+devices=()
+cleanup() {
+    cd /
+    # faultfs unmounts when its command ends; this is for a faultfs killed.
+    for mnt in "$work"/*/mnt "$work"/*/backing; do
+        ! mountpoint -q "$mnt" || umount -l "$mnt" || true
+    done
+    for device in "${devices[@]}"; do
+        losetup -d "$device" || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+if [ $exfat = 0 ]; then
+    mkdir -p "$work/try/backing" "$work/try/mnt"
+    trial=0
+    "$faultfs" "$work/try/backing" "$work/try/mnt" -- true 2>"$work/try/log" || trial=$?
+    [ $trial != 125 ] || skip "cannot mount FUSE here: $(cat "$work/try/log")"
+    [ $trial = 0 ] || { echo "FAIL: faultfs exits $trial: $(cat "$work/try/log")"; exit 1; }
+fi
+head -c 100000 /dev/urandom >"$work/source"
+
+# row | faultfs -o (exfat: an exFAT image instead) | files there before
+# ("old content"; a+b: b a hard link to a) | the list | exit | standard
+# output | why each name failed (- none failed) | the backing folder
+# afterwards, case ignored (name=new: the source, name=old: the old content,
+# name=any: either or neither) | fsync requests (at least; - not counted)
+table='
+close-enospc    | fail_close=ENOSPC        | old.bin | new.bin old.bin | 1 | Done. 0 copied, 2 failed. | No space left on device | old.bin=old             | -
+close-eio-wback | fail_close=EIO,writeback | old.bin | new.bin old.bin | 1 | Done. 0 copied, 2 failed. | Input/output error      | old.bin=old             | -
+close-in-place  | fail_close=EIO   | old.bin+link.bin | old.bin | 1 | Done. 0 copied, 1 failed. | Input/output error (it was being written in place and may be incomplete) | old.bin=any link.bin=any | -
+fsync-each      |                          | old.bin | new.bin old.bin | 0 | Done. 2 copied, 0 failed. | -                       | new.bin=new old.bin=new | 2
+fsync-eio       | fail_fsync=EIO           | old.bin | new.bin old.bin | 1 | Done. 0 copied, 2 failed. | Input/output error      | old.bin=old             | 2
+fsyncdir-eio    | fail_fsyncdir=EIO        | old.bin | new.bin old.bin | 1 | Done. 0 copied, 2 failed. | its name could not be written to disk: Input/output error | new.bin=new old.bin=new | -
+case-old        | casefold,nolink          | Old.txt | Old.txt OLD.TXT | 0 | Done. 2 copied, 0 failed. | -                       | old.txt=new             | -
+case-new        | casefold,nolink          |         | new.txt NEW.TXT | 0 | Done. 2 copied, 0 failed. | -                       | new.txt=new             | -
+exfat-case-old  | exfat                    | Old.txt | Old.txt OLD.TXT | 0 | Done. 2 copied, 0 failed. | -                       | old.txt=new             | -
+exfat-case-new  | exfat                    |         | new.txt NEW.TXT | 0 | Done. 2 copied, 0 failed. | -                       | new.txt=new             | -
+'
+
+trim() { sed 's/^ *//; s/ *$//' <<<"$1"; }
+failed=0
+while IFS='|' read -r row opts before list want_status want_out reason after want_fsyncs; do
+    row=$(trim "$row")
+    [ -n "$row" ] || continue
+    opts=$(trim "$opts") want_status=$(trim "$want_status") want_out=$(trim "$want_out")
+    reason=$(trim "$reason") want_fsyncs=$(trim "$want_fsyncs")
+    [ $exfat = 1 ] && [ "$opts" != exfat ] && continue
+    [ $exfat = 0 ] && [ "$opts" = exfat ] && continue
+    dir=$work/$row
+    mkdir -p "$dir/backing" "$dir/mnt"
+    if [ $exfat = 1 ]; then
+        # The image mounted where the backing folder would be: the rows
+        # read it through the same file system afterwards.
+        truncate -s 16M "$dir/image"
+        mkfs.exfat "$dir/image" >/dev/null
+        device=$(losetup -f --show "$dir/image" 2>/dev/null) || skip "no loop device here"
+        devices+=("$device")
+        mount.exfat-fuse "$device" "$dir/backing" >/dev/null 2>&1 || skip "cannot mount exFAT through FUSE here"
+    fi
+    for names in $before; do
+        echo "old content" >"$dir/backing/${names%+*}"
+        [ "${names#*+}" = "$names" ] || ln "$dir/backing/${names%+*}" "$dir/backing/${names#*+}"
+    done
+    printf '%s\n' $list >"$dir/list"
+    status=0
+    problems=()
+    if [ $exfat = 1 ]; then
+        (cd "$dir/backing" && "$batch" --quiet "$work/source" "$dir/list") >"$dir/out" 2>"$dir/err" || status=$?
+        # What is on the image, not in the driver's memory (nor a driver
+        # that died on the way).
+        umount "$dir/backing" 2>/dev/null || umount -l "$dir/backing"
+        mount.exfat-fuse "$device" "$dir/backing" >/dev/null 2>&1 ||
+            problems+=("the image does not mount again")
+    else
+        "$faultfs" -o "${opts:+$opts,}counts=$dir/counts" "$dir/backing" "$dir/mnt" -- \
+            "$batch" --quiet "$work/source" "$dir/list" >"$dir/out" 2>"$dir/err" || status=$?
+    fi
+
+    [ "$status" = "$want_status" ] || problems+=("exit $status, not $want_status")
+    [ "$(cat "$dir/out")" = "$want_out" ] || problems+=("printed: $(cat "$dir/out")")
+    want_err=$([ "$reason" = - ] || for name in $list; do echo "Cannot copy to \"$name\": $reason"; done)
+    [ "$(cat "$dir/err")" = "$want_err" ] || problems+=("standard error: $(cat "$dir/err")")
+    listing=$(ls -A "$dir/backing" 2>&1 | tr 'A-Z' 'a-z' | sort | paste -sd ' ' || true)
+    wanted=$(for entry in $after; do echo "${entry%=*}"; done | sort | paste -sd ' ')
+    [ "$listing" = "$wanted" ] || problems+=("the folder holds $listing, not $wanted")
+    for entry in $after; do
+        file=$(find "$dir/backing" -maxdepth 1 -iname "${entry%=*}" 2>/dev/null | head -n 1 || true)
+        [ -n "$file" ] || continue
+        case ${entry#*=} in
+        new) cmp -s "$work/source" "$file" || problems+=("${entry%=*} is not the copy") ;;
+        old) echo "old content" | cmp -s - "$file" || problems+=("${entry%=*} lost its old content") ;;
+        esac
+    done
+    fsyncs=$(awk '$1 == "fsync" { print $2 }' "$dir/counts" 2>/dev/null || true)
+    [ "$want_fsyncs" = - ] || [ "${fsyncs:-0}" -ge "$want_fsyncs" ] ||
+        problems+=("$fsyncs fsync requests reached the server, not $want_fsyncs")
+
+    if [ ${#problems[@]} = 0 ]; then
+        echo "PASS $row"
+    else
+        failed=1
+        echo "FAIL $row:"
+        printf '    %s\n' "${problems[@]}"
+    fi
+done <<<"$table"
+exit $failed
