@@ -11,35 +11,30 @@ using namespace fixtures;
 
 namespace {
 
-// Each system's words for the failures both copiers report.
-struct Reasons {
-    QString notFound, noFolder, denied, folder, tooLong, nulInSource;
-};
-
-Reasons reasons()
+// Each system's words for the failures both copiers report, and the longest
+// path the copier is held to: on Linux one that leaves room below PATH_MAX
+// for a scratch name beside it; on Windows one past the old limit of 260
+// characters that Wine can still map to a Linux path.
+#ifdef Q_OS_WIN
+QString systemWords(DWORD error)
 {
-#ifdef Q_OS_WIN
-    // The copier names a folder itself; how Windows (or Wine) refuses a name
-    // that is too long differs between them.
-    const QString notFound = systemWords(ERROR_FILE_NOT_FOUND);
-    return {notFound,
-            systemWords(ERROR_PATH_NOT_FOUND),
-            systemWords(ERROR_ACCESS_DENIED),
-            QStringLiteral("it is a folder"),
-            QString(),
-            notFound};
-#else
-    return {systemWords(ENOENT), systemWords(ENOENT),       systemWords(EACCES),
-            systemWords(EISDIR), systemWords(ENAMETOOLONG), QStringLiteral("NUL")};
-#endif
+    wchar_t text[512] = {};
+    const DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                         0, text, 512, nullptr);
+    return QString::fromWCharArray(text, int(length)).trimmed();
 }
-
-// The longest path the copier is held to: on Linux one that leaves room
-// below PATH_MAX for a scratch name beside it; on Windows one past the old
-// 260-character limit that Wine can still map to a Linux path.
-#ifdef Q_OS_WIN
+// The copier names a folder itself; Windows and Wine word a name too long
+// differently.
+const QString NotFound = systemWords(ERROR_FILE_NOT_FOUND),
+              NoFolder = systemWords(ERROR_PATH_NOT_FOUND),
+              Denied = systemWords(ERROR_ACCESS_DENIED), Folder = "it is a folder", TooLong,
+              NulInSource = NotFound;
 constexpr int LongPath = 300;
 #else
+const QString NotFound = "No such file or directory", NoFolder = NotFound,
+              Denied = "Permission denied", Folder = "Is a directory",
+              TooLong = "File name too long", NulInSource = "NUL";
 constexpr int LongPath = 4073;
 #endif
 
@@ -139,7 +134,7 @@ private slots:
         QCOMPARE(dir.read("src"), QByteArray("second"));
         QVERIFY(QFile::remove(source));
         QVERIFY(names(failureOf(copier, dir.at("c")), dir.at("c") + "\": cannot read \"" + source,
-                      reasons().notFound));
+                      NotFound));
         QCOMPARE(dir.read("a"), QByteArray("first"));
     }
 
@@ -151,23 +146,19 @@ private slots:
         TempFolder dir(tmpfsTemplate()); // thousands of files: quick only in memory
         FileCopier copier(dir.write("src", "new"));
         dir.write("old", "old");
-        QStringList started{"old", "fresh", "old", "fresh"};
-        for (const QString &name : started)
-            copier.start(dir.at(name));
-        for (int i = 0; !copier.shouldCommit(); ++i) {
+        QStringList started;
+        for (int i = 0; i < 4 || !copier.shouldCommit(); ++i) {
             QVERIFY2(i < 10000, "the group never asks to be committed");
-            copier.start(dir.at(QString::number(i)));
-            started << QString::number(i);
+            started << dir.at(i < 4 ? QStringList{"old", "fresh"}[i % 2] : QString::number(i));
+            copier.start(started.last());
         }
         QStringList told;
         for (const FileCopier::Outcome &outcome : copier.commit())
-            told << QFileInfo(outcome.target).fileName() + ' ' + outcome.failure;
+            told << outcome.target + outcome.failure;
         copier.finish();
-        QCOMPARE(dir.read("old") + dir.read("fresh") + dir.read(started.last()),
-                 QByteArray("newnewnew"));
-        for (QString &name : started)
-            name += ' ';
         QCOMPARE(told, started);
+        QCOMPARE(dir.read("old") + dir.read("fresh") + readFile(started.last()),
+                 QByteArray("newnewnew"));
         QVERIFY(scratchFiles(dir.path()).isEmpty());
     }
 
@@ -189,19 +180,40 @@ private slots:
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("reason");
-        const Reasons words = reasons();
-        QTest::newRow("existing folder") << "folder" << words.folder;
-        QTest::newRow("name ending in a slash") << "new/" << words.folder;
-        QTest::newRow("read-only target, even for root") << "read-only" << words.denied;
-        QTest::newRow("missing folder") << "nofolder/x" << words.noFolder;
+        const auto row = [](const char *name, const QString &target, const QString &reason) {
+            QTest::newRow(name) << target << reason;
+        };
+        const QString itself = QStringLiteral("it is the file being copied");
+        row("existing folder", "folder", Folder);
+        row("name ending in a slash", "new/", Folder);
+        row("read-only target, even for root", "read-only", Denied);
+        row("missing folder", "nofolder/x", NoFolder);
         for (const char *spelling : {"src.txt", "./src.txt", "folder/../src.txt", "src-hard-link"})
-            QTest::newRow(qPrintable(QStringLiteral("source itself as %1").arg(spelling)))
-                << spelling << "it is the file being copied";
-        QTest::newRow("NUL inside, never shortened") << QStringLiteral("a") + QChar(0) + "b"
-                                                     << "NUL";
-        QTest::newRow("replacement character") << QStringLiteral("bad\uFFFD.txt") << "U+FFFD";
-        QTest::newRow("name longer than 255 characters") << QString(256, 'n') << words.tooLong;
-        QTest::newRow("empty") << QString() << "empty";
+            row(qPrintable(QStringLiteral("source itself as %1").arg(spelling)), spelling, itself);
+        row("NUL inside, never shortened", QStringLiteral("a") + QChar(0) + "b", "NUL");
+        row("replacement character", QStringLiteral("bad\uFFFD.txt"), "U+FFFD");
+        row("name longer than 255 characters", QString(256, 'n'), TooLong);
+        row("empty", QString(), "empty");
+#ifdef Q_OS_WIN
+        const QString device =
+            QStringLiteral("\"%1\" is a device name in Windows, not a file name");
+        const QString trailing =
+            QStringLiteral("Windows does not keep a dot or space at the end of a file name");
+        row("device", "CON", device.arg("CON"));
+        row("device with extension", "nul.txt", device.arg("nul.txt"));
+        row("port", "COM1", device.arg("COM1"));
+        row("trailing dot", "name.", trailing);
+        row("trailing space", "name ", trailing);
+        row("stream", "file:stream", "the name contains a colon");
+        row("source itself in capitals", "SRC.TXT", itself);
+        row("source itself with backslashes", "folder\\..\\src.txt", itself);
+#else
+        row("FIFO is not opened", "fifo", "not a regular file");
+        row("device is not renamed over", "null-link", "not a regular file");
+        row("dangling symbolic link", "dangling", "dangling symbolic link");
+        row("source itself through a symbolic link", "src-link", itself);
+        row("lone surrogate", QString(QChar(0xD800)) + "x", "cannot be part of");
+#endif
     }
     void refusedTargetsAreLeftUntouched()
     {
@@ -212,17 +224,30 @@ private slots:
         dir.write("read-only", "kept", 0444);
         dir.mkdir("folder");
         dir.hardLink("src.txt", "src-hard-link");
+#ifndef Q_OS_WIN
+        dir.fifo("fifo");
+        dir.link("/dev/null", "null-link");
+        dir.link(dir.at("missing"), "dangling");
+        dir.link(source, "src-link");
+#endif
         QVERIFY(refusedLeavingAlone(dir.path(), source, target, reason));
+#ifndef Q_OS_WIN
+        struct stat null {};
+        QVERIFY(::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode)); // not renamed over
+#endif
     }
 
     void unreadableSourceFailsEveryTarget_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("reason");
-        const Reasons words = reasons();
-        QTest::newRow("missing") << "missing" << words.notFound;
-        QTest::newRow("folder") << "folder" << words.folder;
-        QTest::newRow("NUL in the name") << QStringLiteral("src") + QChar(0) << words.nulInSource;
+        QTest::newRow("missing") << "missing" << NotFound;
+        QTest::newRow("folder") << "folder" << Folder;
+        QTest::newRow("NUL in the name") << QStringLiteral("src") + QChar(0) << NulInSource;
+#ifndef Q_OS_WIN
+        QTest::newRow("FIFO, without waiting for a writer") << "fifo"
+                                                            << "not a regular file";
+#endif
     }
     void unreadableSourceFailsEveryTarget()
     {
@@ -231,6 +256,9 @@ private slots:
         TempFolder dir;
         dir.mkdir("folder");
         dir.write("src", "a file by the name before the NUL");
+#ifndef Q_OS_WIN
+        dir.fifo("fifo");
+#endif
         const QString source = dir.at(name);
         FileCopier copier(source);
         for (const QString &target : {dir.at("one"), dir.at("two")}) {

@@ -25,6 +25,7 @@ private slots:
         m_dir.mkdir("folder.txt");
         m_dir.write(m_dir.mkdir(Deep) + "/deep.txt", {});
 #ifdef Q_OS_WIN
+        m_dir.hardLink("plain.txt", "link.txt"); // a shortcut would be a file of its own
         m_dir.write("system.txt", {});
         QVERIFY(
             ::SetFileAttributesW(reinterpret_cast<const wchar_t *>(m_dir.at("system.txt").utf16()),
@@ -42,6 +43,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("found");
         QTest::newRow("regular file") << QStringLiteral("plain.txt") << true;
+        QTest::newRow("link to a regular file") << QStringLiteral("link.txt") << true;
         QTest::newRow("folder") << QStringLiteral("folder.txt") << false;
         QTest::newRow("hidden file") << QStringLiteral(".hidden.txt") << false;
         QTest::newRow("missing") << QStringLiteral("missing.txt") << false;
@@ -55,7 +57,6 @@ private slots:
 #ifdef Q_OS_WIN
         QTest::newRow("system file") << QStringLiteral("system.txt") << false;
 #else
-        QTest::newRow("link to a regular file") << QStringLiteral("link.txt") << true;
         QTest::newRow("link to a folder") << QStringLiteral("dirlink") << false;
         QTest::newRow("fifo") << QStringLiteral("pipe.txt") << false;
         QTest::newRow("device") << QStringLiteral("/dev/zero") << false;
@@ -79,13 +80,8 @@ private slots:
 
     void starDotStarMeansEveryOrdinaryFileInNameOrder()
     {
-#ifdef Q_OS_WIN
-        const QStringList links;
-#else
-        const QStringList links{"link.txt"};
-#endif
         QCOMPARE(FindOrdinaryFiles(m_dir.at("*.*")),
-                 QStringList({"A.png", "b.png"}) + links + QStringList({"plain.txt", "README"}));
+                 QStringList({"A.png", "b.png", "link.txt", "plain.txt", "README"}));
     }
 };
 

@@ -9,41 +9,21 @@
 // What a copy said and what it left behind, for the copiers' tests.
 namespace copychecks {
 
-// The description of the Failure copyTo throws, or a null string when it copies.
+// The description of the Failure `step` throws, or a null string when it
+// throws none.
+template <class Step> QString failureOf(Step step)
+{
+    try {
+        step();
+    } catch (const Failure &failure) {
+        return failure.description();
+    }
+    return {};
+}
+
 inline QString failureOf(FileCopier &copier, const QString &target)
 {
-    try {
-        copier.copyTo(target);
-    } catch (const Failure &failure) {
-        return failure.description();
-    }
-    return {};
-}
-
-// The description of the Failure check throws, or a null string when it passes.
-inline QString checkFailureOf(FileCopier &copier, const QString &target)
-{
-    try {
-        copier.check(target);
-    } catch (const Failure &failure) {
-        return failure.description();
-    }
-    return {};
-}
-
-// The system's own words for an error code (errno, or GetLastError() on
-// Windows), which differ between versions of Windows and Wine.
-inline QString systemWords(unsigned long code)
-{
-#ifdef Q_OS_WIN
-    wchar_t text[512] = {};
-    const DWORD length =
-        ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                         DWORD(code), 0, text, 512, nullptr);
-    return QString::fromWCharArray(text, int(length)).trimmed();
-#else
-    return qt_error_string(int(code));
-#endif
+    return failureOf([&] { copier.copyTo(target); });
 }
 
 // True when `description` starts by naming `target` and then gives a reason
@@ -91,14 +71,13 @@ inline bool refusedLeavingAlone(const QString &dir, const QString &source, const
     QString shown = target;
     shown.replace(QChar(0), QLatin1String("\\0")); // a NUL would cut a message box short
     const fixtures::CurrentFolder here(dir);
-    const QString checked = checkFailureOf(copier, target);
-    const QString copied = failureOf(copier, target);
-    if (checked != copied)
-        qWarning("check said \"%s\", the copy \"%s\"", qPrintable(checked), qPrintable(copied));
-    const QStringList after = snapshot(dir);
-    if (after != before)
-        qWarning("changed: %s", qPrintable(QStringList(after).join('\n')));
-    return names(copied, shown, reason) && checked == copied && after == before;
+    const QString checked = failureOf([&] { copier.check(target); });
+    const bool refused =
+        names(failureOf(copier, target), shown, reason) && names(checked, shown, reason);
+    const bool untouched = snapshot(dir) == before;
+    if (!untouched)
+        qWarning("the copy changed what was there");
+    return refused && untouched;
 }
 
 } // namespace copychecks

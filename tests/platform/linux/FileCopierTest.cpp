@@ -1,5 +1,6 @@
 // What only the Linux copier meets: modes, owners, extended attributes,
-// symbolic links, special files, holes, and the limits a process is given.
+// holes, and the limits a process is given. The names, links and special
+// files only Linux refuses are rows of the shared table.
 #include "platform/FileCopier.h"
 
 #include "platform/ProcessSetup.h"
@@ -211,49 +212,22 @@ private slots:
         }
     }
 
-    void refusesWhatOnlyLinuxHas_data()
+    void targetWritableByItsGroupOnlyIsRefused()
     {
-        QTest::addColumn<QString>("source");
-        QTest::addColumn<QString>("target");
-        QTest::addColumn<QString>("reason");
-        QTest::addColumn<bool>("asNobody");
-        const auto row = [](const char *name, const QString &target, const char *reason,
-                            bool asNobody = false, const QString &source = "src.txt") {
-            QTest::newRow(name) << source << target << QString(reason) << asNobody;
-        };
-        row("FIFO is not opened", "fifo", "not a regular file");
-        row("device is not renamed over", "null-link", "not a regular file");
-        row("target writable by its group only", "group-only", "Permission denied", true);
-        row("dangling symbolic link", "dangling", "dangling symbolic link");
-        row("source itself through a symbolic link", "src-link", "it is the file being copied");
-        row("lone surrogate", QString(QChar(0xD800)) + "x", "cannot be part of");
-        row("FIFO source, without waiting for a writer", "one", "fifo\": it is not a regular file",
-            false, "fifo");
-    }
-    void refusesWhatOnlyLinuxHas()
-    {
-        QFETCH(QString, source);
-        QFETCH(QString, target);
-        QFETCH(QString, reason);
-        QFETCH(bool, asNobody);
+        if (::geteuid() != 0)
+            QSKIP("needs root: a file of another user to write as nobody");
         TempFolder dir;
-        // Anyone may create files here, so only a target's own mode stops the copy.
+        // Anyone may create files here, so only the target's own mode stops the copy.
         QCOMPARE(::chmod(path8(dir.path()).constData(), 0777), 0);
-        dir.write("src.txt", "the source");
+        const QString source = dir.write("src.txt", "the source");
         dir.write("group-only", "kept", 0464);
-        dir.fifo("fifo");
-        dir.link("/dev/null", "null-link");
-        dir.link(dir.at("missing"), "dangling");
-        dir.link(dir.at("src.txt"), "src-link");
-        const auto refused = [&] {
-            return refusedLeavingAlone(dir.path(), dir.at(source), target, reason);
-        };
-        if (asNobody)
-            QCOMPARE(runInChild([&] { return dropRoot() && refused() ? 0 : 1; }), 0);
-        else
-            QVERIFY(refused());
-        struct stat null {};
-        QVERIFY(::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode));
+        QCOMPARE(runInChild([&] {
+                     return dropRoot() && refusedLeavingAlone(dir.path(), source, "group-only",
+                                                              "Permission denied")
+                                ? 0
+                                : 1;
+                 }),
+                 0);
     }
 
     void copyFailingPartWayKeepsOldTarget()
