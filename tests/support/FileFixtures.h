@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -132,15 +133,11 @@ public:
     // A second name `n` for the file `to`.
     void hardLink(const QString &to, const QString &n) const
     {
-        if (!ready())
-            return;
-#ifdef Q_OS_WIN
-        made(::CreateHardLinkW(reinterpret_cast<const wchar_t *>(at(n).utf16()),
-                               reinterpret_cast<const wchar_t *>(at(to).utf16()), nullptr),
-             n);
-#else
-        made(::link(path8(at(to)).constData(), path8(at(n)).constData()) == 0, n);
-#endif
+        std::error_code error;
+        if (ready())
+            std::filesystem::create_hard_link(QFileInfo(at(to)).filesystemFilePath(),
+                                              QFileInfo(at(n)).filesystemFilePath(), error);
+        made(!error, n);
     }
     // Empties the folder, so each test starts from nothing.
     void clear() const

@@ -8,16 +8,6 @@
 using namespace copychecks;
 using namespace fixtures;
 
-namespace {
-
-bool hidden(const QString &path)
-{
-    return ::GetFileAttributesW(reinterpret_cast<const wchar_t *>(path.utf16())) &
-           FILE_ATTRIBUTE_HIDDEN;
-}
-
-} // namespace
-
 class WindowsFileCopierTest : public QObject {
     Q_OBJECT
 
@@ -31,8 +21,8 @@ private slots:
         copier.copyTo(dir.at("old.txt"));
         copier.copyTo(dir.at("new.txt"));
         QCOMPARE(dir.read("old.txt"), QByteArray("new content"));
-        QVERIFY(hidden(dir.at("old.txt")));
-        QVERIFY(!hidden(dir.at("new.txt")));
+        QVERIFY(QFileInfo(dir.at("old.txt")).isHidden()); // the attribute, on Windows
+        QVERIFY(!QFileInfo(dir.at("new.txt")).isHidden());
     }
 
     void refusesTheSourceByItsShortName()
