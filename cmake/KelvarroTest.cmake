@@ -6,13 +6,19 @@
 if(NOT TARGET kelvarro_engine_tests)
     add_custom_target(kelvarro_engine_tests)
 endif()
+# Built for Windows here, a test runs under Wine: CTest starts it through
+# tests/support/wine-test.sh, in the Wine prefix scripts/test-windows makes.
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+    set(KELVARRO_TEST_LAUNCHER ${PROJECT_SOURCE_DIR}/tests/support/wine-test.sh)
+endif()
 
 function(kelvarro_add_test name)
     cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+        CROSSCOMPILING_EMULATOR "${KELVARRO_TEST_LAUNCHER}")
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KELVARRO_BIN_DIR=${CMAKE_BINARY_DIR}/bin"

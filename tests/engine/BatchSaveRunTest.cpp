@@ -200,6 +200,8 @@ private slots:
     }
     void longListsHaveNoLineLimit()
     {
+        if (qEnvironmentVariableIntValue("KELVARRO_SKIP_LONG_LISTS"))
+            QSKIP("KELVARRO_SKIP_LONG_LISTS=1: tens of thousands of copies, too slow under Wine");
         QFETCH(int, lines);
         // Memory-backed where possible: creating this many files is slow on
         // disk, and slower still right after deleting many.

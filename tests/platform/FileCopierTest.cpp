@@ -1,99 +1,51 @@
+// What every platform's copier does, run against the one this build has;
+// what only one system has is tested in linux/ and windows/.
 #include "platform/FileCopier.h"
 
-#include "base/Failure.h"
-#include "platform/ProcessSetup.h"
-#include "support/CopyFailure.h"
+#include "support/CopyChecks.h"
 #include "support/FileFixtures.h"
 #include "support/TestData.h"
 
-#include <QCryptographicHash>
-#include <csignal>
-#include <fcntl.h>
-#include <functional>
-#include <grp.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <sys/xattr.h>
-#include <unistd.h>
-
+using namespace copychecks;
 using namespace fixtures;
 
 namespace {
 
-mode_t modeOf(const QString &path)
+// Each system's words for the failures both copiers report, and the longest
+// path the copier is held to: on Linux one that leaves room below PATH_MAX
+// for a scratch name beside it; on Windows one past the old limit of 260
+// characters that Wine can still map to a Linux path.
+#ifdef Q_OS_WIN
+QString systemWords(DWORD error)
 {
-    struct stat st {};
-    return ::stat(path8(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+    wchar_t text[512] = {};
+    const DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                         0, text, 512, nullptr);
+    return QString::fromWCharArray(text, int(length)).trimmed();
 }
+// The copier names a folder itself; Windows and Wine word a name too long
+// differently.
+const QString NotFound = systemWords(ERROR_FILE_NOT_FOUND),
+              NoFolder = systemWords(ERROR_PATH_NOT_FOUND),
+              Denied = systemWords(ERROR_ACCESS_DENIED), Folder = "it is a folder", TooLong,
+              NulInSource = NotFound;
+constexpr int LongPath = 300;
+#else
+const QString NotFound = "No such file or directory", NoFolder = NotFound,
+              Denied = "Permission denied", Folder = "Is a directory",
+              TooLong = "File name too long", NulInSource = "NUL";
+constexpr int LongPath = 4073;
+#endif
 
-// Every entry under `dir` with what a copy could change, so comparing two
-// snapshots shows any file touched, replaced, created or left behind.
-QStringList snapshot(const QString &dir)
+// A file at a path of exactly `length` characters, made of long folder names.
+QString fileAtPathOfLength(const TempFolder &dir, int length)
 {
-    return describeTree(dir, [](const QString &path, const struct stat &st) {
-        QString entry = QStringLiteral("%1 %2 %3").arg(path).arg(st.st_mode, 0, 8).arg(st.st_ino);
-        if (S_ISREG(st.st_mode))
-            entry +=
-                ' ' + QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha1).toHex();
-        else if (S_ISLNK(st.st_mode))
-            entry += " -> " + QFile::symLinkTarget(path);
-        return entry;
-    });
-}
-
-// Where `path` holds data, as the file system tells it (SEEK_DATA, SEEK_HOLE):
-// "start-end" for each stretch between holes.
-QStringList dataStretches(const QString &path)
-{
-    QStringList stretches;
-    const int fd = ::open(path8(path).constData(), O_RDONLY);
-    for (off_t at = 0, data; fd >= 0 && (data = ::lseek(fd, at, SEEK_DATA)) >= 0;) {
-        at = ::lseek(fd, data, SEEK_HOLE);
-        stretches << QStringLiteral("%1-%2").arg(data).arg(at);
-    }
-    if (fd >= 0)
-        ::close(fd);
-    return stretches;
-}
-
-QStringList scratchFiles(const QString &dir)
-{
-    return QDir(dir).entryList({FileCopier::scratchPrefix() + '*'},
-                               QDir::AllEntries | QDir::Hidden);
-}
-
-// True when `description` starts by naming `target` and gives `reason`.
-bool names(const QString &description, const QString &target, const QString &reason)
-{
-    const bool ok = description.startsWith("Cannot copy to \"" + target + "\": ") &&
-                    description.contains(reason);
-    if (!ok)
-        qWarning("unexpected description: %s", qPrintable(description));
-    return ok;
-}
-
-// Runs `body` in a forked child; its exit code, or -1 if a signal ended it.
-int runInChild(const std::function<int()> &body)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        // Nothing may leave the child but its exit: an escaping exception
-        // would run the rest of the tests a second time in it.
-        try {
-            ::_exit(body());
-        } catch (...) {
-            ::_exit(3);
-        }
-    }
-    int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Root may write anything: act as an ordinary user instead.
-bool dropRoot()
-{
-    return ::geteuid() != 0 ||
-           (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0);
+    QString folder = dir.path();
+    while (folder.size() < length - 2 - 250)
+        folder = dir.mkdir(folder + '/' + QString(250 - 1, 'd'));
+    folder = dir.mkdir(folder + '/' + QString(length - 2 - folder.size() - 1, 'd'));
+    return dir.write(folder + "/t", "old");
 }
 
 } // namespace
@@ -116,7 +68,7 @@ private slots:
             << testdata::randomBytes(2 << 20, 7) << false << true << "t.bin";
         QTest::newRow("2 MiB from tmpfs")
             << testdata::randomBytes(2 << 20, 7) << true << false << "t.bin";
-        QTest::newRow("name of NAME_MAX bytes")
+        QTest::newRow("name of 255 characters")
             << QByteArray("x") << false << false << QString(255, 'n');
     }
     void copiesExactBytesToNewTargets()
@@ -137,196 +89,77 @@ private slots:
         QVERIFY(scratchFiles(targets.path()).isEmpty());
     }
 
-    void replacingKeepsTargetModeOwnerAndLinks()
-    {
-        TempFolder dir;
-        FileCopier copier(dir.write("src.txt", "new", 0600));
-        const QString target = dir.write("target.txt", "old content, longer than the new", 02754);
-        const bool root = ::geteuid() == 0;
-        if (root) // chown clears set-id bits, so the mode is set again after it
-            QVERIFY(::chown(path8(target).constData(), 65534, 65534) == 0 &&
-                    ::chmod(path8(target).constData(), 02754) == 0);
-        copier.copyTo(target);
-        QCOMPARE(readFile(target), QByteArray("new"));
-        QCOMPARE(modeOf(target), mode_t(02754));
-        if (root)
-            QCOMPARE(QFileInfo(target).ownerId(), 65534u);
-        // Through symbolic links: the links stay, the file they lead to is replaced.
-        const QString real = dir.write(dir.mkdir("real") + "/file.txt", "old", 0640);
-        dir.link("real/file.txt", "link");
-        dir.link("link", "link-to-link");
-        copier.copyTo(dir.at("link-to-link"));
-        QCOMPARE(QFile::symLinkTarget(dir.at("link-to-link")), dir.at("link"));
-        QCOMPARE(QFile::symLinkTarget(dir.at("link")), real);
-        QCOMPARE(readFile(real), QByteArray("new"));
-        QCOMPARE(modeOf(real), mode_t(0640));
-        QVERIFY(scratchFiles(dir.path()).isEmpty() && scratchFiles(dir.at("real")).isEmpty());
-    }
-
     // Replacing never changes what the target is: where a rename would, the
     // file is written in place.
-    void replacingKeepsWhatTheTargetIs_data()
+    void replacingGivesTheTargetTheNewContent_data()
     {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("a second hard link sees the new content") << 0;
-        QTest::newRow("writable file in a folder we cannot write") << 1;
-        QTest::newRow("another user's writable file keeps its owner") << 2;
-        QTest::newRow("extended attributes and ACL are kept") << 3;
-        QTest::newRow("path of 4,073 characters") << 4;
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("longer old content") << "longer";
+        QTest::newRow("a second hard link sees the new content") << "hard link";
+        QTest::newRow(qPrintable(QStringLiteral("path of %1 characters").arg(LongPath)))
+            << "long path";
     }
-    void replacingKeepsWhatTheTargetIs()
+    void replacingGivesTheTargetTheNewContent()
     {
-        QFETCH(int, kind);
+        QFETCH(QString, kind);
         TempFolder dir;
-        QCOMPARE(::chmod(path8(dir.path()).constData(), 0777), 0);
-        const QString source = dir.write("src", "new content", 0644);
-        QString target = dir.write("t", "the old content", 0666);
-        if (kind == 0)
-            QVERIFY(::link(path8(target), path8(dir.at("hard"))) == 0);
-        if (kind == 1) {
-            target = dir.write(dir.mkdir("closed") + "/t", "old", 0666);
-            QCOMPARE(::chmod(path8(dir.at("closed")).constData(), 0555), 0);
-        }
-        if ((kind == 1 || kind == 2) && ::geteuid() != 0)
-            QSKIP("needs root: a file of another user to write as nobody");
-        // An ACL granting nobody read access, in the kernel's xattr layout.
-        const QByteArray acl = QByteArray::fromHex("02000000"
-                                                   "01000600ffffffff"
-                                                   "02000400feff0000"
-                                                   "04000400ffffffff"
-                                                   "10000400ffffffff"
-                                                   "20000400ffffffff");
-        if (kind == 3 && (::setxattr(path8(target), "user.kelvarro", "kept", 4, 0) != 0 ||
-                          ::setxattr(path8(target), "system.posix_acl_access", acl.constData(),
-                                     size_t(acl.size()), 0) != 0))
-            QSKIP("this file system keeps no extended attributes or ACLs");
-        if (kind == 4) {
-            QString folder = dir.path();
-            while (folder.size() < 4073 - 2 - 250)
-                folder = dir.mkdir(folder + '/' + QString(250 - 1, 'd'));
-            folder = dir.mkdir(folder + '/' + QString(4073 - 2 - folder.size() - 1, 'd'));
-            target = dir.write(folder + "/t", "old");
-            QCOMPARE(target.size(), 4073);
-        }
-        struct stat before {};
-        QCOMPARE(::lstat(path8(target), &before), 0);
-
-        const auto copy = [&] {
-            FileCopier(source).copyTo(target);
-            return readFile(target) == "new content";
-        };
-        if (kind == 1 || kind == 2)
-            QCOMPARE(runInChild([&] { return dropRoot() && copy() ? 0 : 1; }), 0);
-        else
-            QVERIFY(copy());
-        struct stat after {};
-        QCOMPARE(::lstat(path8(target), &after), 0);
-        QCOMPARE(after.st_uid, before.st_uid);
-        QCOMPARE(after.st_gid, before.st_gid);
-        QCOMPARE(after.st_mode, before.st_mode);
-        QCOMPARE(after.st_nlink, before.st_nlink);
-        if (kind == 0)
+        const QString source = dir.write("src", "new content");
+        QString target = dir.write("t", "the old content, longer than the new");
+        if (kind == "hard link")
+            dir.hardLink("t", "hard");
+        if (kind == "long path")
+            QCOMPARE((target = fileAtPathOfLength(dir, LongPath)).size(), LongPath);
+        const QFile::Permissions permissions = QFile::permissions(target);
+        FileCopier(source).copyTo(target);
+        QCOMPARE(readFile(target), QByteArray("new content"));
+        QCOMPARE(QFile::permissions(target), permissions);
+        if (kind == "hard link")
             QCOMPARE(dir.read("hard"), QByteArray("new content"));
-        if (kind == 3) {
-            char value[8] = {};
-            QCOMPARE(::getxattr(path8(target), "user.kelvarro", value, sizeof value), 4);
-            QCOMPARE(QByteArray(value), QByteArray("kept"));
-            QByteArray kept(acl.size(), '\0');
-            QCOMPARE(::getxattr(path8(target), "system.posix_acl_access", kept.data(),
-                                size_t(kept.size())),
-                     ssize_t(acl.size()));
-            QCOMPARE(kept, acl);
-        }
         QVERIFY(scratchFiles(QFileInfo(target).path()).isEmpty());
     }
 
-    // Each copy takes the source as it is at that moment: saved anew by a
-    // rename, it is copied in its new content and still known as the source;
-    // gone, it fails the copies after it.
+    // Each copy takes the source as it is at that moment: saved anew, it is
+    // copied in its new content and still known as the source; gone, it
+    // fails the copies after it.
     void sourceIsTakenAsItIsAtEachCopy()
     {
         TempFolder dir;
         const QString source = dir.write("src", "first");
         FileCopier copier(source);
         copier.copyTo(dir.at("a"));
-        QVERIFY(::rename(path8(dir.write("src.new", "second")), path8(source)) == 0);
+        QVERIFY(QFile::remove(source) && QFile::rename(dir.write("src.new", "second"), source));
         copier.copyTo(dir.at("b"));
         QCOMPARE(dir.read("b"), QByteArray("second"));
         QVERIFY(names(failureOf(copier, source), source, "it is the file being copied"));
         QCOMPARE(dir.read("src"), QByteArray("second"));
         QVERIFY(QFile::remove(source));
         QVERIFY(names(failureOf(copier, dir.at("c")), dir.at("c") + "\": cannot read \"" + source,
-                      "No such file"));
+                      NotFound));
         QCOMPARE(dir.read("a"), QByteArray("first"));
     }
 
-    // All a source holds, as it really is: to its end of file whatever size
-    // it reports, and with its holes, also over an existing target.
-    void copiesWhatTheSourceReallyHolds_data()
-    {
-        QTest::addColumn<QString>("source");
-        QTest::addColumn<bool>("inPlace");
-        QTest::newRow("/proc file of size 0") << "/proc/version" << false;
-        QTest::newRow("sparse file") << "sparse" << false;
-        QTest::newRow("sparse file over a longer target written in place") << "sparse" << true;
-    }
-    void copiesWhatTheSourceReallyHolds()
-    {
-        QFETCH(QString, source);
-        QFETCH(bool, inPlace);
-        TempFolder dir;
-        if (source == "sparse") {
-            source = dir.write("sparse", {});
-            const int fd = ::open(path8(source), O_WRONLY);
-            QVERIFY(::pwrite(fd, "data", 4, 32 << 20) == 4 && ::ftruncate(fd, 64 << 20) == 0);
-            ::close(fd);
-        }
-        const QString target = dir.at("t");
-        if (inPlace) {
-            dir.write("t", testdata::randomBytes(80 << 20, 3));
-            QVERIFY(::link(path8(target), path8(dir.at("t2"))) == 0);
-        }
-        FileCopier(source).copyTo(target);
-        const QByteArray expected = readFile(source);
-        QVERIFY(!expected.isEmpty());
-        QCOMPARE(readFile(target), expected);
-        // The holes, not the blocks: how many blocks a file takes also counts
-        // the file system's own, such as the extent tree of a target that was
-        // written in pieces.
-        if (source.endsWith("sparse"))
-            QCOMPARE(dataStretches(target), dataStretches(source));
-    }
-
     // Copies given their names together: a name twice in one group is
-    // replaced by its second copy as it would be one group later.
-    void nameTwiceInOneGroup()
+    // replaced by its second copy as it would be one group later; a group
+    // grows until the copier asks for it to be committed.
+    void groupsAreNamedInTheOrderStarted()
     {
-        TempFolder dir;
+        TempFolder dir(tmpfsTemplate()); // thousands of files: quick only in memory
         FileCopier copier(dir.write("src", "new"));
         dir.write("old", "old");
-        const QStringList names{"old", "fresh", "old", "fresh"};
-        for (const QString &name : names)
-            copier.start(dir.at(name));
+        QStringList started;
+        for (int i = 0; i < 4 || !copier.shouldCommit(); ++i) {
+            QVERIFY2(i < 10000, "the group never asks to be committed");
+            started << dir.at(i < 4 ? QStringList{"old", "fresh"}[i % 2] : QString::number(i));
+            copier.start(started.last());
+        }
         QStringList told;
         for (const FileCopier::Outcome &outcome : copier.commit())
-            told << QFileInfo(outcome.target).fileName() + ' ' + outcome.failure;
-        QCOMPARE(told, QStringList({"old ", "fresh ", "old ", "fresh "}));
-        QCOMPARE(dir.read("old") + dir.read("fresh"), QByteArray("newnew"));
+            told << outcome.target + outcome.failure;
+        copier.finish();
+        QCOMPARE(told, started);
+        QCOMPARE(dir.read("old") + dir.read("fresh") + readFile(started.last()),
+                 QByteArray("newnewnew"));
         QVERIFY(scratchFiles(dir.path()).isEmpty());
-    }
-
-    void newTargetTakesSourceModeLessUmask()
-    {
-        const struct {
-            mode_t source, mask, expected;
-        } cases[] = {{0644, 022, 0644}, {0757, 027, 0750}, {0666, 0, 0666}};
-        for (const auto &c : cases) {
-            TempFolder dir;
-            const mode_t saved = ::umask(c.mask);
-            FileCopier(dir.write("src", "x", c.source)).copyTo(dir.at("new"));
-            ::umask(saved);
-            QCOMPARE(modeOf(dir.at("new")), c.expected);
-        }
     }
 
     void relativeNamesResolveAgainstCurrentFolder()
@@ -347,75 +180,74 @@ private slots:
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("reason");
-        QTest::addColumn<bool>("asNobody");
-        const auto row = [](const char *name, const QString &target, const char *reason,
-                            bool asNobody = false) {
-            QTest::newRow(name) << target << QString(reason) << asNobody;
+        const auto row = [](const char *name, const QString &target, const QString &reason) {
+            QTest::newRow(name) << target << reason;
         };
-        row("existing folder", "folder", "Is a directory");
-        row("name ending in a slash", "new/", "Is a directory");
+        const QString itself = QStringLiteral("it is the file being copied");
+        row("existing folder", "folder", Folder);
+        row("name ending in a slash", "new/", Folder);
+        row("read-only target, even for root", "read-only", Denied);
+        row("missing folder", "nofolder/x", NoFolder);
+        for (const char *spelling : {"src.txt", "./src.txt", "folder/../src.txt", "src-hard-link"})
+            row(qPrintable(QStringLiteral("source itself as %1").arg(spelling)), spelling, itself);
+        row("NUL inside, never shortened", QStringLiteral("a") + QChar(0) + "b", "NUL");
+        row("replacement character", QStringLiteral("bad\uFFFD.txt"), "U+FFFD");
+        row("name longer than 255 characters", QString(256, 'n'), TooLong);
+        row("empty", QString(), "empty");
+#ifdef Q_OS_WIN
+        const QString device =
+            QStringLiteral("\"%1\" is a device name in Windows, not a file name");
+        const QString trailing =
+            QStringLiteral("Windows does not keep a dot or space at the end of a file name");
+        row("device", "CON", device.arg("CON"));
+        row("device with extension", "nul.txt", device.arg("nul.txt"));
+        row("port", "COM1", device.arg("COM1"));
+        row("trailing dot", "name.", trailing);
+        row("trailing space", "name ", trailing);
+        row("stream", "file:stream", "the name contains a colon");
+        row("source itself in capitals", "SRC.TXT", itself);
+        row("source itself with backslashes", "folder\\..\\src.txt", itself);
+#else
         row("FIFO is not opened", "fifo", "not a regular file");
         row("device is not renamed over", "null-link", "not a regular file");
-        row("read-only target is left untouched even for root", "read-only", "Permission denied");
-        row("target writable by its group only", "group-only", "Permission denied", true);
         row("dangling symbolic link", "dangling", "dangling symbolic link");
-        row("missing folder", "nofolder/x", "No such file or directory");
-        for (const char *spelling :
-             {"src.txt", "./src.txt", "folder/../src.txt", "src-link", "src-hard-link"})
-            row(qPrintable(QStringLiteral("source itself as %1").arg(spelling)), spelling,
-                "it is the file being copied");
-        row("NUL inside, never shortened", QStringLiteral("a") + QChar(0) + "b", "NUL");
+        row("source itself through a symbolic link", "src-link", itself);
         row("lone surrogate", QString(QChar(0xD800)) + "x", "cannot be part of");
-        row("replacement character", QStringLiteral("bad\uFFFD.txt"), "U+FFFD");
-        row("longer than NAME_MAX", QString(256, 'n'), "File name too long");
-        row("empty", QString(), "empty");
+#endif
     }
     void refusedTargetsAreLeftUntouched()
     {
         QFETCH(QString, target);
         QFETCH(QString, reason);
-        QFETCH(bool, asNobody);
         TempFolder dir;
-        // Anyone may create files here, so only a target's own mode stops the copy.
-        QCOMPARE(::chmod(path8(dir.path()).constData(), 0777), 0);
         const QString source = dir.write("src.txt", "the source");
         dir.write("read-only", "kept", 0444);
-        dir.write("group-only", "kept", 0464);
         dir.mkdir("folder");
+        dir.hardLink("src.txt", "src-hard-link");
+#ifndef Q_OS_WIN
         dir.fifo("fifo");
         dir.link("/dev/null", "null-link");
         dir.link(dir.at("missing"), "dangling");
         dir.link(source, "src-link");
-        QCOMPARE(::link(path8(source).constData(), path8(dir.at("src-hard-link")).constData()), 0);
-        const QStringList before = snapshot(dir.path());
-
-        FileCopier copier(source);
-        QString shown = target;
-        shown.replace(QChar(0), QLatin1String("\\0")); // a NUL would cut a message box short
-        const auto refused = [&] {
-            CurrentFolder here(dir.path());
-            return names(failureOf(copier, target), shown, reason);
-        };
-        if (asNobody)
-            QCOMPARE(runInChild([&] { return dropRoot() && refused() ? 0 : 1; }), 0);
-        else
-            QVERIFY(refused());
-        QCOMPARE(snapshot(dir.path()), before);
+#endif
+        QVERIFY(refusedLeavingAlone(dir.path(), source, target, reason));
+#ifndef Q_OS_WIN
         struct stat null {};
-        QVERIFY(::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode));
+        QVERIFY(::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode)); // not renamed over
+#endif
     }
 
     void unreadableSourceFailsEveryTarget_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << "missing"
-                                 << "No such file or directory";
-        QTest::newRow("folder") << "folder"
-                                << "Is a directory";
+        QTest::newRow("missing") << "missing" << NotFound;
+        QTest::newRow("folder") << "folder" << Folder;
+        QTest::newRow("NUL in the name") << QStringLiteral("src") + QChar(0) << NulInSource;
+#ifndef Q_OS_WIN
         QTest::newRow("FIFO, without waiting for a writer") << "fifo"
                                                             << "not a regular file";
-        QTest::newRow("NUL in the name") << QStringLiteral("fifo") + QChar(0) << "NUL";
+#endif
     }
     void unreadableSourceFailsEveryTarget()
     {
@@ -423,7 +255,10 @@ private slots:
         QFETCH(QString, reason);
         TempFolder dir;
         dir.mkdir("folder");
+        dir.write("src", "a file by the name before the NUL");
+#ifndef Q_OS_WIN
         dir.fifo("fifo");
+#endif
         const QString source = dir.at(name);
         FileCopier copier(source);
         for (const QString &target : {dir.at("one"), dir.at("two")}) {
@@ -431,40 +266,6 @@ private slots:
                 names(failureOf(copier, target), target + "\": cannot read \"" + source, reason));
             QVERIFY(!QFileInfo::exists(target));
         }
-    }
-
-    void copyFailingPartWayKeepsOldTarget()
-    {
-        for (const bool sourceOnTmpfs : {false, true}) {
-            TempFolder dir, shm(tmpfsTemplate());
-            const QString source =
-                (sourceOnTmpfs ? shm : dir).write("big.bin", testdata::randomBytes(1 << 20, 7));
-            const QString target = dir.write("target.bin", "old content");
-            const QStringList before = snapshot(dir.path());
-            const int code = runInChild([&] {
-                PrepareProcessForCopying(); // else SIGXFSZ ends the child
-                rlimit limit{};
-                ::getrlimit(RLIMIT_FSIZE, &limit);
-                limit.rlim_cur = 64 * 1024;
-                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                    return 4;
-                FileCopier copier(source);
-                return names(failureOf(copier, target), target, qt_error_string(EFBIG)) ? 0 : 1;
-            });
-            QCOMPARE(code, 0);
-            QCOMPARE(snapshot(dir.path()), before);
-        }
-    }
-
-    void preparedProcessSurvivesSizeAndPipeSignals()
-    {
-        QCOMPARE(runInChild([] {
-                     PrepareProcessForCopying();
-                     ::raise(SIGXFSZ);
-                     ::raise(SIGPIPE);
-                     return 0;
-                 }),
-                 0);
     }
 };
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,9 +41,9 @@ inline QByteArray path8(const QString &path)
     return QFile::encodeName(path);
 }
 
-#ifndef _WIN32
 // Every entry below `dir`, links not followed, each described by `describe`
-// (given its path and lstat), sorted: two listings compare as two trees.
+// (given its path and lstat; stat on Windows, where the fixtures make no
+// links), sorted: two listings compare as two trees.
 template <class Describe> QStringList describeTree(const QString &dir, Describe describe)
 {
     QStringList entries;
@@ -51,13 +52,16 @@ template <class Describe> QStringList describeTree(const QString &dir, Describe 
     while (it.hasNext()) {
         const QString path = it.next();
         struct stat st {};
+#ifdef Q_OS_WIN
+        ::stat(path8(path).constData(), &st);
+#else
         ::lstat(path8(path).constData(), &st);
+#endif
         entries << describe(path, st);
     }
     entries.sort();
     return entries;
 }
-#endif
 
 // Whether new folders can be made in `dir` (a read-only mount cannot, even for root).
 inline bool canMakeFoldersIn(const QString &dir)
@@ -125,6 +129,15 @@ public:
     {
         if (ready())
             made(QFile::link(to, at(n)), n);
+    }
+    // A second name `n` for the file `to`.
+    void hardLink(const QString &to, const QString &n) const
+    {
+        std::error_code error;
+        if (ready())
+            std::filesystem::create_hard_link(QFileInfo(at(to)).filesystemFilePath(),
+                                              QFileInfo(at(n)).filesystemFilePath(), error);
+        made(!error, n);
     }
     // Empties the folder, so each test starts from nothing.
     void clear() const

@@ -1,0 +1,43 @@
+// What only the Windows copier meets: attributes and short 8.3 names. The
+// names only Windows refuses are rows of the shared table.
+#include "platform/FileCopier.h"
+
+#include "support/CopyChecks.h"
+#include "support/FileFixtures.h"
+
+using namespace copychecks;
+using namespace fixtures;
+
+class WindowsFileCopierTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void replacingKeepsTheTargetsAttributes()
+    {
+        TempFolder dir;
+        FileCopier copier(dir.write("src.txt", "new content"));
+        dir.write("old.txt", "old content that was longer");
+        dir.hide("old.txt");
+        copier.copyTo(dir.at("old.txt"));
+        copier.copyTo(dir.at("new.txt"));
+        QCOMPARE(dir.read("old.txt"), QByteArray("new content"));
+        QVERIFY(QFileInfo(dir.at("old.txt")).isHidden()); // the attribute, on Windows
+        QVERIFY(!QFileInfo(dir.at("new.txt")).isHidden());
+    }
+
+    void refusesTheSourceByItsShortName()
+    {
+        TempFolder dir;
+        const QString source = dir.write("long source name.txt", "x");
+        wchar_t shortName[MAX_PATH];
+        const DWORD length = ::GetShortPathNameW(reinterpret_cast<const wchar_t *>(source.utf16()),
+                                                 shortName, MAX_PATH);
+        const QString spelling = QString::fromWCharArray(shortName, int(length));
+        if (length == 0 || length >= MAX_PATH || spelling.endsWith("long source name.txt"))
+            QSKIP("this volume keeps no short names");
+        QVERIFY(refusedLeavingAlone(dir.path(), source, spelling, "it is the file being copied"));
+    }
+};
+
+QTEST_GUILESS_MAIN(WindowsFileCopierTest)
+#include "FileCopierTest.moc"
