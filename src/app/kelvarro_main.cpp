@@ -6,7 +6,6 @@
 #include "ui/skin/SkinFrameworkStyleSheet.h"
 #include "ui/splash/Splash.h"
 #include "ui/startup/ApplicationIcon.h"
-#include "ui/startup/DevelopmentRun.h"
 #include "ui/system/FileDialogChooser.h"
 #include "ui/system/QtSettingsStore.h"
 #include "ui/system/Services.h"
@@ -17,6 +16,17 @@
 
 #include <QApplication>
 #include <memory>
+
+namespace {
+
+// True when this build is a development run (the KELVARRO_DEVELOPMENT_RUN
+// build option, on for Debug builds); the built program answers false.
+bool IsDevelopmentRun()
+{
+    return KELVARRO_DEVELOPMENT_RUN != 0;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {

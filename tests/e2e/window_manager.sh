@@ -36,9 +36,28 @@ printf 'kelvarro\n' >"$scratch/bin/Samples/sample.txt"
 run_folder=$scratch/work
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then
     run_folder=$(mktemp -d /dev/shm/kelvarro-e2e-XXXXXX)
-    trap 'status=$?; rm -rf "$run_folder"; (exit $status); finish' EXIT
+    # The program first: one still copying would refill the folder.
+    trap 'status=$?; stop_program; rm -rf "$run_folder"; (exit $status); finish' EXIT
 fi
 
+stop_program() {
+    if [ -n "$program_pid" ]; then
+        kill "$program_pid" 2>/dev/null || true
+        wait "$program_pid" 2>/dev/null || true
+        program_pid=
+    fi
+}
+# The box that ends a run, however long the run takes on a busy machine
+# (the test's own time limit bounds it); fails once the program has ended.
+wait_for_run_end_box() {
+    local window
+    while kill -0 "$program_pid" 2>/dev/null; do
+        window=$(box_now)
+        [ -n "$window" ] && { echo "$window"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
 read -r screen_width screen_height < <(xdotool getdisplaygeometry)
 prop() { xprop -id "$1" "$2" | sed 's/^[^=]*= *//'; } # a property's value
 # The window's outer (frame included) left, top, width and height.
@@ -212,7 +231,7 @@ for _ in $(seq 1 200); do
 done
 [ -n "$shown" ] || fail "the run showed no progress on Start Saving"
 cp "$scratch/run.png" "$artifacts/run-in-progress.png"
-box=$(wait_for_box) || fail "no Done. after the run"
+box=$(wait_for_run_end_box) || fail "the program ended during the run"
 close_box "$box"
 xdotool mousemove --sync --window "$main" 530 100 # off the buttons
 sleep 0.2
@@ -224,9 +243,7 @@ for copy in "$run_folder"/copy-*; do
     cmp -s "$scratch/bin/Samples/sample.txt" "$copy" || fail "$copy differs from the sample"
 done
 no_warnings
-kill "$program_pid"
-wait "$program_pid" 2>/dev/null || true
-program_pid=
+stop_program
 
 # Twice the usual scale: the same layout, twice as large.
 QT_SCALE_FACTOR=2 "$scratch/bin/kelvarro" 2>"$scratch/kelvarro.stderr" &

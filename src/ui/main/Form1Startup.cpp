@@ -3,7 +3,7 @@
 #include "engine/FileServices.h"
 #include "kelvarro_config.h"
 #include "ui/main/Form1.h"
-#include "ui/startup/CenterFormOnScreen.h"
+#include "ui/startup/CenterForm.h"
 #include "ui/startup/CursorFile.h"
 #include "ui/startup/MaybeOpenHomePage.h"
 
