@@ -24,12 +24,20 @@ void CenterForm(QWidget &form)
     const QRect whole = screen->geometry();
     // Before its first show the window has no frame yet: the window manager
     // says which it will get, so the window shows in its place and stays.
-    QRect outer = form.frameGeometry();
-    if (!form.isVisible())
-        outer = outer.marginsAdded(FrameExtentsBeforeShow(form));
+    const QMargins coming = form.isVisible() ? QMargins() : FrameExtentsBeforeShow(form);
+    const QRect outer = coming.isNull() ? form.frameGeometry() : form.geometry() + coming;
     const FormPosition position =
         CenteredFormPosition(PixelsToTwips(whole.width()), PixelsToTwips(whole.height()),
                              PixelsToTwips(outer.width()), PixelsToTwips(outer.height()));
-    form.move(whole.left() + TwipsToPixels(position.left),
-              whole.top() + TwipsToPixels(position.top));
+    const QPoint frameAt(whole.left() + TwipsToPixels(position.left),
+                         whole.top() + TwipsToPixels(position.top));
+    if (coming.isNull()) {
+        // The frame's place; Qt puts the window inside the frame it knows,
+        // or will know once the window shows.
+        form.move(frameAt);
+    } else {
+        // The window's own place inside the frame still to come: the frame
+        // counted once, whatever Qt knows of it yet.
+        form.setGeometry(QRect(frameAt + QPoint(coming.left(), coming.top()), form.size()));
+    }
 }
