@@ -2,11 +2,11 @@
 #include "kelvarro_config.h"
 #include "platform/ProcessSetup.h"
 #include "ui/main/Form1.h"
+#include "ui/platform/SystemTaskbarProgress.h"
 #include "ui/skin/Skin.h"
 #include "ui/skin/SkinFrameworkStyleSheet.h"
 #include "ui/splash/Splash.h"
 #include "ui/startup/ApplicationIcon.h"
-#include "ui/startup/DevelopmentRun.h"
 #include "ui/system/FileDialogChooser.h"
 #include "ui/system/QtSettingsStore.h"
 #include "ui/system/Services.h"
@@ -17,6 +17,17 @@
 
 #include <QApplication>
 #include <memory>
+
+namespace {
+
+// True when this build is a development run (the KELVARRO_DEVELOPMENT_RUN
+// build option, on for Debug builds); the built program answers false.
+bool IsDevelopmentRun()
+{
+    return KELVARRO_DEVELOPMENT_RUN != 0;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -32,6 +43,7 @@ int main(int argc, char **argv)
     SystemClock clock;
     SystemRandomDraw random;
     QtSettingsStore settings;
+    SystemTaskbarProgress taskbar;
 
     Services services;
     services.boxes = &boxes;
@@ -40,6 +52,7 @@ int main(int argc, char **argv)
     services.clock = &clock;
     services.random = &random;
     services.settings = &settings;
+    services.taskbar = &taskbar;
     // The folder of the real program file (links resolved), so the companions
     // are found when the program is started through a link in <prefix>/bin.
     services.installationFolder = QCoreApplication::applicationDirPath();
@@ -62,6 +75,7 @@ int main(int argc, char **argv)
     Form1 form(services, steps);
     boxes.setOwner(&form);
     fileDialog.setOwner(&form);
+    taskbar.setOwner(&form);
     // Closing the main window ends the program, whatever else is open.
     QObject::connect(&form, &Form1::unloaded, &app, [] { QCoreApplication::exit(0); });
 

@@ -1,8 +1,9 @@
 # Sourced by the end-to-end scripts that drive the main window, after
 # e2e_run_in_x. Sets up a scratch home (never the real user's settings, and
 # never a real browser or file manager: the desktop's opener is a stand-in
-# that only writes down what it was asked), starts with "Hide this at next
-# startup" ticked, and gives the helpers below. The splash has its own test.
+# that only writes down what it was asked; never the user's session bus),
+# starts with "Hide this at next startup" ticked, and gives the helpers
+# below. The splash has its own test.
 # Defines: scratch, fail, start_kelvarro PROGRAM, main (after start_kelvarro),
 # and those of x-windows.sh.
 
@@ -37,6 +38,9 @@ mkdir -p "$scratch/config/Quintrel"
 printf '[General]\nShowAgain=1\n' >"$scratch/config/Quintrel/Kelvarro.conf"
 export PATH="$scratch/fakebin:$PATH" QT_QPA_PLATFORM=xcb
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
+# Nothing reaches the user's own session bus (the task bar's progress); a
+# test that listens starts a bus of its own.
+unset DBUS_SESSION_BUS_ADDRESS
 
 . "$(dirname "${BASH_SOURCE[0]}")/x-windows.sh"
 

@@ -2,7 +2,8 @@
 # Drives the real kelvarro window as a user would, on a private X display:
 # Help from the keyboard, "Load Sample/Example Files", No, "Start Saving",
 # "Done.", then checks the copies in the folder the program was started
-# from. With a desktop entry (KELVARRO_DESKTOP_FILE) it also checks that the
+# from; then both open-file dialogs, a run on what they chose, and no
+# QtProject.conf written for them. With a desktop entry (KELVARRO_DESKTOP_FILE) it also checks that the
 # window carries the entry's class and an icon, so the task bar pairs the two.
 # Usage: main_window.sh BIN-DIR ARTIFACT-DIR [PROGRAM]
 #   BIN-DIR  the program folder (the program and its companions)
@@ -76,6 +77,39 @@ done <"$bin/Samples/filelist.txt"
 [ "$names" -ge 2 ] || fail "the sample list names only $names files"
 copies=$(find "$scratch/work" -maxdepth 1 -type f | wc -l)
 [ "$copies" -eq "$names" ] || fail "$copies files in the start folder, expected $names"
+
+# Both open-file dialogs: a file of the user's and a list of names chosen
+# with them, then saved. What the dialogs remember stays in the program:
+# Qt's own dialog would keep it in QtProject.conf in the configuration folder.
+mkdir -p "$scratch/chosen"
+printf 'chosen content\n' >"$scratch/chosen/picked.txt"
+printf 'picked-1.txt\npicked-2.txt\n' >"$scratch/chosen/picked names.txt"
+choose_file() { # button's x, y; the dialog's title; the path to type in it
+    click_at "$1" "$2"
+    local dialog
+    dialog=$(timeout 20 xdotool search --sync --onlyvisible --name "^$3\$") || fail "no dialog \"$3\""
+    dialog=${dialog%%$'\n'*}
+    timeout 10 xdotool windowfocus --sync "$dialog"
+    xdotool type --delay 2 "$4"
+    xdotool key --clearmodifiers Return
+    # Gone, not only hidden: the dialog is destroyed once the program is
+    # past it, so a click made after that is not lost to it.
+    for _ in $(seq 1 100); do
+        xdotool search --name "^$3\$" >/dev/null || return 0
+        sleep 0.1
+    done
+    fail "the dialog \"$3\" did not close on Return"
+}
+choose_file 491 71 "Select File To Copy And Rename" "$scratch/chosen/picked.txt" # PushButton1
+choose_file 491 128 "Select Text File To Use" "$scratch/chosen/picked names.txt"  # PushButton2
+start_saving
+box=$(wait_for_box) || fail "no message after Start Saving with the chosen files"
+close_box "$box"
+for name in picked-1.txt picked-2.txt; do
+    cmp -s "$scratch/chosen/picked.txt" "$scratch/work/$name" || fail "no copy $name of the chosen file"
+done
+settings=$(find "$scratch" -name 'QtProject*')
+[ -z "$settings" ] || fail "the file dialog's settings were written: $settings"
 
 # Start-up found its companions: no warning about the cursor or anything else.
 no_warnings

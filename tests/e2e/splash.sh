@@ -52,7 +52,7 @@ printf '#!/bin/sh\necho "$*" >>"%s/opened.log"\n' "$scratch" >"$scratch/fakebin/
 chmod +x "$scratch/fakebin/xdg-open"
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/run"
 export PATH="$scratch/fakebin:$PATH" QT_QPA_PLATFORM=xcb
-unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID DBUS_SESSION_BUS_ADDRESS
 settings="$scratch/config/Quintrel/Kelvarro.conf"
 
 # The splash takes the picture's size plus 20 pixels below it.

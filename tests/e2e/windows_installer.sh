@@ -5,8 +5,9 @@
 # version, the installed kelvarro-batch.exe on the samples, the installed
 # kelvarro.exe (splash with "Hide this at next startup" ticked and read back
 # from the registry, Load Sample/Example Files, Start Saving, the copies byte
-# for byte), a second start without the splash, then a silent uninstall that
-# leaves nothing of the program behind but the user's own setting.
+# for byte), a second start without the splash and a long run shot while
+# under way, then a silent uninstall that leaves nothing of the program
+# behind but the user's own setting.
 # Usage: windows_installer.sh INSTALLER ARTIFACT-DIR
 # Exit 77: tools missing, skipped.
 set -euo pipefail
@@ -182,7 +183,11 @@ import -window "$main" "$artifacts/main-window-after-run.png"
 check_copies "$scratch/work"
 stop_program
 
-# Second start: straight to the main window.
+# Second start: straight to the main window, and a long run: the installed
+# sample list gives way to 1,000 names over ten copies (the uninstaller
+# removes the file whatever it holds). The window is shot while the run is
+# under way; the task bar button is told how far it is (ITaskbarList3).
+seq 0 999 | sed 's/.*\(.\)$/long-copy-\1.txt/' >"$installed/Samples/filelist.txt"
 start_program
 main=
 for _ in $(seq 1 300); do
@@ -191,6 +196,25 @@ for _ in $(seq 1 300); do
     sleep 0.1
 done
 [ -n "$main" ] || fail "no main window at the second start"
+click_at 400 21 # Load Sample/Example Files
+box=$(wait_for_box) || fail "no question after Load Sample/Example Files"
+timeout 10 xdotool windowfocus --sync "$box"
+xdotool key --clearmodifiers Tab Return # No
+wait_until_gone "$box" || fail "the question did not close"
+click_at 268 171 # Start Saving
+for _ in $(seq 1 300); do # under way once its first copies are there
+    [ -n "$(find "$scratch/work" -name 'long-copy-*' -print -quit)" ] && break
+    sleep 0.05
+done
+[ -n "$(find "$scratch/work" -name 'long-copy-*' -print -quit)" ] || fail "the long run made no copy"
+import -window "$main" "$artifacts/run-in-progress.png"
+box=$(wait_for_run_end_box) || fail "kelvarro.exe ended during the long run"
+import -window "$box" "$artifacts/long-run-done-box.png"
+close_box "$box"
+[ "$(find "$scratch/work" -name 'long-copy-*' | wc -l)" -eq 10 ] || fail "the long run left no ten copies"
+for copy in "$scratch/work"/long-copy-*; do
+    cmp -s "$installed/Samples/sample.txt" "$copy" || fail "$copy is not the sample"
+done
 stop_program
 
 run_wine "$installed/Uninstall.exe" /S
@@ -212,4 +236,4 @@ done
 if grep -rqil -e kelvarro -e quintrel "$WINEPREFIX/system.reg" "$drive_c"; then
     fail "Kelvarro is still named in: $(grep -ril -e kelvarro -e quintrel "$WINEPREFIX/system.reg" "$drive_c")"
 fi
-echo "PASS: installed, 3 + 3 true copies, ShowAgain read back, uninstalled; screenshots in $artifacts"
+echo "PASS: installed, 3 + 3 true copies, a long run, ShowAgain read back, uninstalled; screenshots in $artifacts"

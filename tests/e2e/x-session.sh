@@ -100,3 +100,44 @@ e2e_start_window_manager() {
     rm -f "$log"
     exit 1
 }
+
+# e2e_start_session_bus DIR: inside e2e_run_in_x, starts a session bus of
+# the test's own, listening in DIR (which it creates), with no services to
+# start on demand, and exports DBUS_SESSION_BUS_ADDRESS for it. It goes with
+# the script's process group at the end. Missing, it skips the test as a
+# missing tool does.
+e2e_start_session_bus() {
+    local tool
+    for tool in dbus-daemon dbus-monitor dbus-send; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "SKIP: $tool is not installed" >&2
+            [ -n "${CI:-}" ] && exit 1
+            exit 77
+        fi
+    done
+    mkdir -p "$1"
+    cat >"$1/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$1</listen>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+    mkfifo "$1/address"
+    setpriv --pdeathsig TERM dbus-daemon --config-file="$1/bus.conf" --nofork --nopidfile \
+        --print-address=3 3>"$1/address" >"$1/bus.log" 2>&1 &
+    local address=""
+    read -r -t 30 address <"$1/address" || true
+    if [ -z "$address" ]; then
+        echo "FAIL: dbus-daemon named no address. Its output:" >&2
+        cat "$1/bus.log" >&2
+        exit 1
+    fi
+    export DBUS_SESSION_BUS_ADDRESS=$address
+}

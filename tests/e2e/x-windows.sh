@@ -1,8 +1,9 @@
 # Sourced by the end-to-end scripts: finding and driving Kelvarro's windows
 # on the X display. Expects fail MESSAGE, and $main (the main window) for
-# wait_for_box and click_at.
+# wait_for_box and click_at, and $program_pid for wait_for_run_end_box.
 # Defines: kelvarro_windows, visible_window SIZE, wait_for_window SIZE TENTHS,
-# wait_for_box, wait_until_gone WINDOW, close_box WINDOW, click_at X Y.
+# wait_for_box, wait_for_run_end_box, wait_until_gone WINDOW, close_box
+# WINDOW, click_at X Y.
 
 # Kelvarro's windows are all titled "Kelvarro": the main window and its boxes.
 kelvarro_windows() { xdotool search --onlyvisible --name '^Kelvarro$' 2>/dev/null || true; }
@@ -37,6 +38,20 @@ wait_for_box() { # prints the first Kelvarro window that is not the main one
     return 1
 }
 
+# The box that ends a run, however long the run takes on a busy machine
+# (the test's own time limit bounds it); fails once the program
+# ($program_pid) has ended.
+wait_for_run_end_box() {
+    local window
+    while kill -0 "$program_pid" 2>/dev/null; do
+        for window in $(kelvarro_windows); do
+            [ "$window" != "$main" ] && { echo "$window"; return 0; }
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
 wait_until_gone() {
     for _ in $(seq 1 100); do
         kelvarro_windows | grep -qx "$1" || return 0
@@ -52,6 +67,18 @@ close_box() {
     wait_until_gone "$1" || fail "the message box did not close"
 }
 
-# Window-relative points, from the window's design.
-click_at() { timeout 10 xdotool mousemove --sync --window "$main" "$1" "$2" click 1; }
+# Window-relative points, from the window's design. xdotool's --sync waits
+# for the pointer to leave where it is: not when it is there already.
+click_at() {
+    local info x y X Y SCREEN WINDOW
+    info=$(xwininfo -id "$main")
+    x=$(($(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info") + $1))
+    y=$(($(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info") + $2))
+    eval "$(xdotool getmouselocation --shell)"
+    if [ "$X" -eq "$x" ] && [ "$Y" -eq "$y" ]; then
+        xdotool click 1
+    else
+        timeout 10 xdotool mousemove --sync "$x" "$y" click 1
+    fi
+}
 

@@ -1,12 +1,12 @@
 #include "ui/main/Form1.h"
 
+#include "ui/main/AnswerWindowSystem.h"
 #include "ui/main/FileDropTarget.h"
 #include "ui/main/Frame.h"
 #include "ui/main/PathBox.h"
 #include "ui/main/PushButton.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 
 Form1::Form1(const Services &services, StartupSteps steps, QWidget *parent)
     : QWidget(parent), m_services(services), m_steps(std::move(steps))
@@ -20,11 +20,20 @@ Form1::Form1(const Services &services, StartupSteps steps, QWidget *parent)
 
 void Form1::connectHandlers()
 {
-    connect(m_pushButton1, &PushButton::clicked, this, &Form1::PushButton1_Click);
-    connect(m_pushButton2, &PushButton::clicked, this, &Form1::PushButton2_Click);
-    connect(m_pushButton3, &PushButton::clicked, this, &Form1::PushButton3_Click);
-    connect(m_pushButton5, &PushButton::clicked, this, &Form1::PushButton5_Click);
-    connect(m_pushButton6, &PushButton::clicked, this, &Form1::PushButton6_Click);
+    // A click reaches its handler only between runs: a run answers the
+    // window system as it goes, and a press that comes some other way then
+    // (a screen reader's) must not start anything inside it.
+    const auto clicks = [this](PushButton *button, void (Form1::*handler)()) {
+        connect(button, &PushButton::clicked, this, [this, handler] {
+            if (!m_running)
+                (this->*handler)();
+        });
+    };
+    clicks(m_pushButton1, &Form1::PushButton1_Click);
+    clicks(m_pushButton2, &Form1::PushButton2_Click);
+    clicks(m_pushButton3, &Form1::PushButton3_Click);
+    clicks(m_pushButton5, &Form1::PushButton5_Click);
+    clicks(m_pushButton6, &Form1::PushButton6_Click);
 
     connect(m_pushButton1, &PushButton::mouseMoved, this, &Form1::PushButton1_MouseMove);
     connect(m_pushButton2, &PushButton::mouseMoved, this, &Form1::PushButton2_MouseMove);
@@ -70,7 +79,7 @@ void Form1::setMousePointer(int pointer)
         // A run starts now and does not return to the event loop until it
         // ends: hand the new pointer to the window system at once. Input
         // stays queued, so the window still takes none during the run.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        AnswerWindowSystem();
     }
 }
 

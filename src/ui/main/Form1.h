@@ -74,6 +74,7 @@ private:
     Services m_services;
     StartupSteps m_steps;
     bool m_loaded = false;
+    bool m_running = false; // a batch save is under way
     int m_mousePointer = DefaultPointer;
     std::optional<QCursor> m_mouseIcon;
 

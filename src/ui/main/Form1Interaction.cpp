@@ -1,6 +1,7 @@
 // Browsing for the two files, Help, "Start Saving" and the pointer rule.
 #include "engine/BatchSaveRun.h"
 #include "kelvarro_config.h"
+#include "ui/main/AnswerWindowSystem.h"
 #include "ui/main/CommonDialog.h"
 #include "ui/main/ErrorTrap.h"
 #include "ui/main/Form1.h"
@@ -10,7 +11,7 @@
 #include "ui/system/MessageBoxes.h"
 #include "ui/system/OpenFileDialog.h"
 
-#include <QLocale>
+#include <QScopedValueRollback>
 
 void Form1::PushButton1_Click()
 {
@@ -59,18 +60,10 @@ void Form1::PushButton5_Click()
 
 void Form1::PushButton3_Click()
 {
-    RunProgressDisplay onButton;
-    onButton.show = [this](qsizetype done, qsizetype total) {
-        const QLocale locale;
-        m_pushButton3->showProgress(
-            double(done) / double(total),
-            QStringLiteral("Saving %1 of %2")
-                .arg(locale.toString(qint64(done)), locale.toString(qint64(total))));
-    };
-    onButton.end = [this] { m_pushButton3->endProgress(); };
+    const QScopedValueRollback running(m_running, true);
     FormBatchSaveHost host(
         *m_services.boxes, *m_services.clock, [this](int pointer) { setMousePointer(pointer); },
-        onButton);
+        m_services.taskbar, AnswerWindowSystem);
     RunBatchSave(m_text1->text(), m_text2->text(), host);
 }
 

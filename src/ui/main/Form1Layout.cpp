@@ -1,11 +1,11 @@
 // The window's design: every control with its name, caption, place, size,
 // font, colours and tab order. Nothing here changes after construction.
+#include "ui/Twips.h"
 #include "ui/main/CommonDialog.h"
 #include "ui/main/Form1.h"
 #include "ui/main/Frame.h"
 #include "ui/main/PathBox.h"
 #include "ui/main/PushButton.h"
-#include "ui/startup/Twips.h"
 
 #include <QApplication>
 

@@ -3,7 +3,7 @@
 #include "engine/FileServices.h"
 #include "kelvarro_config.h"
 #include "ui/main/Form1.h"
-#include "ui/startup/CenterFormOnScreen.h"
+#include "ui/startup/CenterForm.h"
 #include "ui/startup/CursorFile.h"
 #include "ui/startup/MaybeOpenHomePage.h"
 
@@ -22,6 +22,7 @@ void Form1::setVisible(bool visible)
 void Form1::Form_Load()
 {
     CenterForm(*this);
+    const QRect centred = geometry();
     if (m_steps.applySkin)
         m_steps.applySkin(*this);
     installHandCursor();
@@ -32,6 +33,11 @@ void Form1::Form_Load()
     setWindowTitle(QStringLiteral("Kelvarro"));
     if (!m_steps.applicationIcon.isNull())
         setWindowIcon(m_steps.applicationIcon);
+    // While the splash waits, the window system's events reach this hidden
+    // window too, among them a place the window manager gives it before it
+    // has framed it: the window is centred again, by the same rule.
+    if (geometry() != centred)
+        CenterForm(*this);
 }
 
 QString Form1::companionPath(const QString &relative) const

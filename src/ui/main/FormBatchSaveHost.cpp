@@ -4,8 +4,10 @@
 #include "ui/main/Form1.h"
 #include "ui/system/Clock.h"
 #include "ui/system/MessageBoxes.h"
+#include "ui/system/TaskbarProgress.h"
 
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -17,8 +19,8 @@ constexpr int kCheckLines[] = {102, 106, 110, 114};
 static_assert(std::size(kStepLines) == std::size_t(BatchSaveStep::Copy) + 1);
 static_assert(std::size(kCheckLines) == std::size_t(BatchSaveCheck::ListNotFound) + 1);
 
-constexpr qint64 kQuietRunMs = 500;  // a run no longer than this shows none
-constexpr qint64 kShowEveryMs = 100; // ten times a second at most
+constexpr qint64 kQuietRunMs = 500;  // a run no longer than this shows no progress
+constexpr qint64 kTickEveryMs = 250; // four times a second at most
 
 int lineOf(BatchSaveStep step)
 {
@@ -34,11 +36,18 @@ int lineOf(BatchSaveCheck check)
 
 FormBatchSaveHost::FormBatchSaveHost(MessageBoxes &boxes, Clock &clock,
                                      std::function<void(int)> setMousePointer,
-                                     RunProgressDisplay display)
+                                     TaskbarProgress *taskbar,
+                                     std::function<void()> answerWindowSystem)
     : m_boxes(boxes), m_clock(clock), m_setMousePointer(std::move(setMousePointer)),
-      m_display(std::move(display)), m_reporter(boxes),
+      m_taskbar(taskbar), m_answerWindowSystem(std::move(answerWindowSystem)), m_reporter(boxes),
       m_trap(QStringLiteral("PushButton3_Click"), m_reporter)
 {
+}
+
+// A run cut short still leaves the task bar as it found it.
+FormBatchSaveHost::~FormBatchSaveHost()
+{
+    clearTaskbar();
 }
 
 void FormBatchSaveHost::checkFailed(BatchSaveCheck check)
@@ -50,30 +59,45 @@ void FormBatchSaveHost::checkFailed(BatchSaveCheck check)
 void FormBatchSaveHost::started()
 {
     m_trap.step(116, [&] { m_setMousePointer(Form1::Hourglass); });
-    m_startedAt = m_clock.monotonicMilliseconds();
+    m_startedAt = m_tickedAt = m_clock.monotonicMilliseconds();
 }
 
 void FormBatchSaveHost::progress(qsizetype done, qsizetype total)
 {
     const qint64 now = m_clock.monotonicMilliseconds();
-    if (now - m_startedAt <= kQuietRunMs || (m_shownAt && now - *m_shownAt < kShowEveryMs))
+    if (now - m_tickedAt < kTickEveryMs)
         return;
-    m_shownAt = now;
-    m_display.show(done, total);
+    m_tickedAt = now;
+    m_done = done;
+    m_total = total;
+    if (m_taskbar && now - m_startedAt > kQuietRunMs) {
+        m_taskbar->setProgress(done, total);
+        m_shown = true;
+    }
+    m_answerWindowSystem();
 }
 
 void FormBatchSaveHost::failed(BatchSaveStep step, const QString &target,
                                const QString &description)
 {
+    if (m_shown)
+        m_taskbar->setPaused();
     m_trap.fail(lineOf(step), ShownDescription(description, target));
+    if (m_shown)
+        m_taskbar->setProgress(m_done, m_total);
 }
 
 void FormBatchSaveHost::finished()
 {
     m_trap.step(182, [&] {
         m_setMousePointer(Form1::DefaultPointer);
-        if (m_shownAt)
-            m_display.end();
+        clearTaskbar();
     });
     m_trap.step(188, [&] { m_boxes.MsgBox(QStringLiteral("Done."), BoxStyle::OkOnly); });
+}
+
+void FormBatchSaveHost::clearTaskbar()
+{
+    if (std::exchange(m_shown, false))
+        m_taskbar->clear();
 }

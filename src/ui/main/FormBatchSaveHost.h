@@ -4,27 +4,24 @@
 #include "ui/main/ErrorTrap.h"
 
 #include <functional>
-#include <optional>
 
 class Clock;
 class MessageBoxes;
-
-// Where a long run shows how far it is: `show` with the names done so far
-// and all of them, `end` once the run is through.
-struct RunProgressDisplay {
-    std::function<void(qsizetype done, qsizetype total)> show = [](qsizetype, qsizetype) {};
-    std::function<void()> end = [] {};
-};
+class TaskbarProgress;
 
 // The main window's side of a batch save, as "Start Saving" has always
 // shown it: check messages and "Done." as boxes, the hourglass while the run
 // lasts, and each failure in an "Application Error" box naming the step.
-// A run that lasts beyond half a second also shows how far it is, at most
-// ten times a second, by the clock given.
+// The window itself shows nothing more. A few times a second, by the clock
+// given, the run lets the window system be answered (`answerWindowSystem`),
+// and a run that lasts beyond half a second shows how far it is on the task
+// bar (`taskbar`, if any): paused while a failure's box waits, cleared before
+// "Done.".
 class FormBatchSaveHost : public BatchSaveHost {
 public:
     FormBatchSaveHost(MessageBoxes &boxes, Clock &clock, std::function<void(int)> setMousePointer,
-                      RunProgressDisplay display = {});
+                      TaskbarProgress *taskbar, std::function<void()> answerWindowSystem);
+    ~FormBatchSaveHost() override;
 
     void checkFailed(BatchSaveCheck check) override;
     void started() override;
@@ -33,12 +30,17 @@ public:
     void finished() override;
 
 private:
+    void clearTaskbar();
+
     MessageBoxes &m_boxes;
     Clock &m_clock;
     std::function<void(int)> m_setMousePointer;
-    RunProgressDisplay m_display;
+    TaskbarProgress *m_taskbar;
+    std::function<void()> m_answerWindowSystem;
     qint64 m_startedAt = 0;
-    std::optional<qint64> m_shownAt;
+    qint64 m_tickedAt = 0;
+    bool m_shown = false; // the task bar shows this run's progress
+    qsizetype m_done = 0, m_total = 0;
     MessageBoxFailureReporter m_reporter;
     ErrorTrap m_trap;
 };

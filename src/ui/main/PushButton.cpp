@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <algorithm>
 
 namespace {
 bool isEnterKey(const QKeyEvent &event)
@@ -24,8 +23,6 @@ const QColor kHoverFace(0xe5, 0xf1, 0xfb);
 const QColor kPressedFace(0xcc, 0xe4, 0xf7);
 const QColor kAccentBorder(0x00, 0x78, 0xd7);
 const QColor kBorder(0xad, 0xad, 0xad);
-// Darker than the hover and pressed faces, so the part done stands out.
-const QColor kProgressFill(0xa8, 0xd1, 0xf2);
 } // namespace
 
 PushButton::PushButton(const QString &caption, QWidget *parent) : QPushButton(parent)
@@ -40,23 +37,6 @@ QSize PushButton::sizeHint() const
 {
     const QSize caption = fontMetrics().size(Qt::TextShowMnemonic, text());
     return caption + QSize(16, 8);
-}
-
-void PushButton::showProgress(double fraction, const QString &caption)
-{
-    if (!m_progress)
-        m_ownCaption = text();
-    m_progress = std::clamp(fraction, 0.0, 1.0);
-    setText(caption);
-    repaint();
-}
-
-void PushButton::endProgress()
-{
-    if (!m_progress)
-        return;
-    m_progress.reset();
-    setText(m_ownCaption);
 }
 
 void PushButton::mouseMoveEvent(QMouseEvent *event)
@@ -97,8 +77,6 @@ void PushButton::paintEvent(QPaintEvent *)
     else if (hovered)
         face = kHoverFace;
     painter.fillRect(rect(), face);
-    if (m_progress)
-        painter.fillRect(QRectF(0, 0, width() * *m_progress, height()), kProgressFill);
     painter.setPen(pressed || hovered || hasFocus() ? kAccentBorder : kBorder);
     painter.drawRect(frame);
 

@@ -1,26 +1,19 @@
 #pragma once
 
 #include <QPushButton>
-#include <optional>
 
-// The window's push button (a QPushButton to Qt): draws its caption in its own font and colours
-// (palette Button for the face, ButtonText for the caption), takes part in
-// the tab order, and reports every mouse move over it, also with no mouse
-// button held. It never sets a pointer of its own: the window's shows.
-// From the keyboard Enter and Return press it as Space does: down on the
-// key's press, a click on its release, none for the key's auto-repeat.
+// The window's push button (a QPushButton to Qt): draws its caption in its
+// own font and colours (palette Button for the face, ButtonText for the
+// caption), takes part in the tab order, and reports every mouse move over
+// it, also with no mouse button held. It never sets a pointer of its own:
+// the window's shows. From the keyboard Enter and Return press it as Space
+// does: down on the key's press, a click on its release, none for the key's
+// auto-repeat.
 class PushButton : public QPushButton {
     Q_OBJECT
 public:
     explicit PushButton(const QString &caption, QWidget *parent = nullptr);
     QSize sizeHint() const override;
-
-    // How far a long task is, while the event loop cannot run: the face fills
-    // from the left by `fraction` and `caption` stands in for the button's
-    // own (screen readers hear it as the name). Painted at once.
-    void showProgress(double fraction, const QString &caption);
-    // The button's own caption and face again.
-    void endProgress();
 
 signals:
     void mouseMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
@@ -31,8 +24,4 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
-
-private:
-    std::optional<double> m_progress;
-    QString m_ownCaption;
 };

@@ -3,14 +3,14 @@
 #include "base/Failure.h"
 #include "engine/FileServices.h"
 #include "platform/OrdinaryFiles.h"
+#include "ui/Twips.h"
+#include "ui/platform/WindowManager.h"
 #include "ui/splash/PictureFile.h"
 #include "ui/splash/ShowAgainSetting.h"
 #include "ui/splash/SplashLayout.h"
 #include "ui/splash/SplashLine.h"
 #include "ui/splash/WaitSeconds.h"
-#include "ui/startup/CenterFormOnScreen.h"
-#include "ui/startup/Twips.h"
-#include "ui/startup/WindowManager.h"
+#include "ui/startup/CenterForm.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,12 @@
 #pragma once
 
-#include "ui/startup/Twips.h"
+class QWidget;
 
-// Window placement arithmetic, in twips.
+// Puts a top-level window in the middle of the primary screen (the whole
+// screen, task bar included), by its outer size as it stands now.
+void CenterForm(QWidget &form);
 
+// Window placement arithmetic behind it, in twips.
 struct FormPosition {
     float left;
     float top;

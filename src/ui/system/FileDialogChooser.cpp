@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSettings>
 
 void PrepareOpenFileDialog(QFileDialog &dialog, const QString &title,
                            const QStringList &nameFilters)
@@ -15,8 +16,19 @@ void PrepareOpenFileDialog(QFileDialog &dialog, const QString &title,
         dialog.setNameFilters(nameFilters);
 }
 
+void KeepDialogMemoryInProcess()
+{
+    // Qt's own dialog keeps its history, last folder and view in the
+    // per-user settings Qt programs share, by the default path. That path
+    // now leads where nothing can be written or read, so what the dialog
+    // learns lasts as long as the process. The program's own setting is
+    // kept by a path of its own (OpenUserSettings).
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+}
+
 QString FileDialogChooser::chooseFile(const QString &title, const QStringList &nameFilters)
 {
+    KeepDialogMemoryInProcess();
     QFileDialog dialog(m_owner);
     PrepareOpenFileDialog(dialog, title, nameFilters);
     if (!m_lastFolder.isEmpty())

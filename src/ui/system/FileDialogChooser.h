@@ -7,7 +7,8 @@
 class QFileDialog;
 class QWidget;
 
-// The open-file dialog as a modal QFileDialog over the owner window.
+// The open-file dialog as a modal QFileDialog over the owner window; what
+// the dialog remembers stays in the process.
 class FileDialogChooser : public OpenFileDialog {
 public:
     explicit FileDialogChooser(QWidget *owner = nullptr) : m_owner(owner) {}
@@ -21,6 +22,12 @@ private:
     QPointer<QWidget> m_owner;
     QString m_lastFolder; // later dialogs open where the last choice was made
 };
+
+// Keeps what Qt's own file dialog remembers (history, last folder, its
+// view) in the process: Qt would write it to a file in the user's
+// configuration folder. (Where the dialog is the desktop's own, as on
+// Windows, Qt keeps nothing of it.)
+void KeepDialogMemoryInProcess();
 
 // Sets up a dialog for choosing one existing file. The filters' pattern
 // lists stay hidden: they are spelt for matching, the descriptions say it.

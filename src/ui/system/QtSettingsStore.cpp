@@ -1,30 +1,13 @@
 #include "ui/system/QtSettingsStore.h"
 
+#include "ui/platform/UserSettings.h"
+
 #include <QDebug>
-#include <QSettings>
-#include <memory>
-
-namespace {
-
-std::unique_ptr<QSettings> open(const QString &appName, const QString &section)
-{
-#ifdef Q_OS_WIN
-    return std::make_unique<QSettings>(
-        QStringLiteral("HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\%1\\%2")
-            .arg(appName, section),
-        QSettings::NativeFormat);
-#else
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, appName,
-                                       section);
-#endif
-}
-
-} // namespace
 
 QString QtSettingsStore::GetSetting(const QString &appName, const QString &section,
                                     const QString &key, const QString &defaultValue)
 {
-    const auto settings = open(appName, section);
+    const auto settings = OpenUserSettings(appName, section);
     const QVariant value = settings->value(key);
     return value.isValid() ? value.toString() : defaultValue;
 }
@@ -32,7 +15,7 @@ QString QtSettingsStore::GetSetting(const QString &appName, const QString &secti
 void QtSettingsStore::SaveSetting(const QString &appName, const QString &section,
                                   const QString &key, const QString &value)
 {
-    const auto settings = open(appName, section);
+    const auto settings = OpenUserSettings(appName, section);
     settings->setValue(key, value);
     settings->sync();
     if (settings->status() != QSettings::NoError) {

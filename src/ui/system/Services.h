@@ -6,6 +6,7 @@ class MessageBoxes;
 class OpenFileDialog;
 class RandomDraw;
 class SettingsStore;
+class TaskbarProgress;
 
 #include <QString>
 
@@ -21,4 +22,6 @@ struct Services {
     // The folder that holds the program, without a separator at its end.
     QString installationFolder;
     bool developmentRun = false;
+    // Where a long run shows how far it is; none: nowhere.
+    TaskbarProgress *taskbar = nullptr;
 };

@@ -2,7 +2,10 @@
 
 #include <QAbstractButton>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QRegularExpression>
+#include <QScreen>
+#include <algorithm>
 
 namespace {
 
@@ -24,22 +27,32 @@ QString displayText(QString prompt)
     return prompt;
 }
 
-// A box wraps a line wider than about 500 pixels (Qt's limit, margins and
-// icon included) and may then break a web address at a '/'. Such an
-// address starts a line of its own instead, so it stays whole.
-constexpr int kWrapsBeyond = 400;
+// A box wraps a line wider than about 500 pixels and may then break a web
+// address at a '/'. The line that holds an address gets the room it needs
+// instead, up to the screen's width less a margin; the text stays as it is.
+constexpr int kScreenMargin = 100;
 
-QString keepAddressesWhole(const QString &text, const QFont &font)
+void makeRoomForAddresses(QMessageBox &box)
 {
-    static const QRegularExpression address(QStringLiteral(R"(\s(\w+://\S+))"));
-    const QFontMetrics metrics(font);
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString &line : lines) {
-        if (metrics.horizontalAdvance(line) <= kWrapsBeyond)
-            continue;
-        line.replace(address, QStringLiteral("\n\\1"));
+    static const QRegularExpression address(QStringLiteral(R"(\w+://\S+)"));
+    QLabel *label = nullptr;
+    for (QLabel *candidate : box.findChildren<QLabel *>()) {
+        if (candidate->text() == box.text())
+            label = candidate;
     }
-    return lines.join(QLatin1Char('\n'));
+    if (!label)
+        return;
+    const QFontMetrics metrics(label->font());
+    int widest = 0;
+    for (const QString &line : box.text().split(QLatin1Char('\n'))) {
+        if (line.contains(address))
+            widest = std::max(widest, metrics.horizontalAdvance(line) + 1);
+    }
+    const QScreen *screen = box.screen();
+    if (screen)
+        widest = std::min(widest, screen->availableGeometry().width() - kScreenMargin);
+    if (widest > label->minimumWidth())
+        label->setMinimumWidth(widest);
 }
 
 } // namespace
@@ -59,7 +72,7 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const QString &prompt, BoxStyle sty
         box->setFont(owner->font());
     for (QAbstractButton *button : box->buttons())
         button->setIcon(QIcon());
-    box->setText(keepAddressesWhole(box->text(), box->font()));
+    makeRoomForAddresses(*box);
     box->setWindowModality(Qt::ApplicationModal);
     return box;
 }

@@ -5,28 +5,31 @@
 #include "support/ScriptedServices.h"
 #include "ui/main/CommonDialog.h"
 #include "ui/main/PathBox.h"
+#include "ui/system/TaskbarProgress.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QMimeData>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <sys/resource.h>
 
 namespace {
-// What screen readers would hear "Start Saving" called at each of its paints
-// that shows a run's progress.
-struct SpokenAtPaint : QObject {
-    QStringList names;
-    bool eventFilter(QObject *button, QEvent *event) override
+// The task bar's side of a run, as text: "done/total", "paused", "clear";
+// and what "Start Saving" was called at each update.
+struct RecordedTaskbar : TaskbarProgress {
+    QStringList calls, captions;
+    QWidget *button = nullptr;
+    void setProgress(qsizetype done, qsizetype total) override
     {
-        if (event->type() == QEvent::Paint) {
-            const QString name =
-                QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
-            if (name != QStringLiteral("Start Saving"))
-                names << name;
-        }
-        return false;
+        calls << QStringLiteral("%1/%2").arg(done).arg(total);
+        captions << QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name) + " " +
+                        static_cast<QAbstractButton *>(button)->text();
     }
+    void setPaused() override { calls << QStringLiteral("paused"); }
+    void clear() override { calls << QStringLiteral("clear"); }
 };
 } // namespace
 
@@ -36,18 +39,21 @@ class Form1InteractionTest : public QObject {
     std::unique_ptr<ScriptedForm1> w;
 
     // "Start Saving" on a source file and a list of names in `folder`, the
-    // current folder while it runs.
-    void startSaving(const QTemporaryDir &folder, const QByteArray &source, const QByteArray &names)
+    // current folder while it runs; on the test's window unless another is
+    // given.
+    void startSaving(const QTemporaryDir &folder, const QByteArray &source, const QByteArray &names,
+                     Form1 *form = nullptr)
     {
+        form = form ? form : &w->form;
         QVERIFY(fixtures::writeFile(folder.filePath(QStringLiteral("source.bin")), source));
         QVERIFY(fixtures::writeFile(folder.filePath(QStringLiteral("names.txt")), names));
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(folder.path()));
-        w->get<PathBox>("Text1")->setText(folder.filePath(QStringLiteral("source.bin")));
-        w->get<PathBox>("Text2")->setText(folder.filePath(QStringLiteral("names.txt")));
+        form->findChild<PathBox *>("Text1")->setText(folder.filePath(QStringLiteral("source.bin")));
+        form->findChild<PathBox *>("Text2")->setText(folder.filePath(QStringLiteral("names.txt")));
         if (m_beforeSaving)
             m_beforeSaving();
-        w->click("PushButton3");
+        QTest::mouseClick(form->findChild<QWidget *>("PushButton3"), Qt::LeftButton);
         QDir::setCurrent(previous);
     }
     std::function<void()> m_beforeSaving;
@@ -239,49 +245,88 @@ private slots:
     }
 
     // Past half a second (by the scripted clock, which moves on `step` ms at
-    // each reading) a run shows how far it is, painted at once and at most
-    // ten times a second, and is "Start Saving" again before "Done.".
-    void longRunShowsItsProgressOnStartSaving_data()
+    // each reading) a run shows how far it is on the task bar, four times a
+    // second at most, paused while a failure's box waits and cleared before
+    // "Done."; "Start Saving" keeps its caption all the while.
+    void longRunShowsItsProgressOnTheTaskbar_data()
     {
-        QTest::addColumn<int>("names");
+        QTest::addColumn<QByteArrayList>("names");
         QTest::addColumn<int>("step");
-        QTest::addColumn<int>("shown");
-        QTest::addColumn<QStringList>("last");
-        dataRow("half a second: nothing", 4, 100, 0, QStringList());
-        dataRow("each name after half a second", 3, 1000, 4,
-                QStringList{"Saving 0 of 3", "Saving 1 of 3", "Saving 2 of 3", "Saving 3 of 3"});
-        dataRow("ten a second at most", 12, 50, 2,
-                QStringList{"Saving 10 of 12", "Saving 12 of 12"});
-        dataRow("the user's digits", 1001, 100, 997,
-                QStringList{"Saving 1,000 of 1,001", "Saving 1,001 of 1,001"});
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("failureShownWith"); // the last call then
+        const QByteArrayList three{"a", "b", "c"};
+        QByteArrayList twenty;
+        for (int i = 0; i < 20; ++i)
+            twenty << "n" + QByteArray::number(i);
+        dataRow("half a second: nothing", QByteArrayList{"a", "b", "c", "d"}, 100, QStringList(),
+                QString());
+        dataRow("each name after half a second", three, 1000,
+                QStringList{"0/3", "1/3", "2/3", "3/3", "clear"}, QString());
+        dataRow("four a second at most", twenty, 50, QStringList{"14/20", "19/20", "clear"},
+                QString());
+        dataRow("paused while a failure is shown", QByteArrayList{"a", "no/such/folder/b", "c"},
+                1000, QStringList{"0/3", "1/3", "paused", "1/3", "2/3", "3/3", "clear"},
+                QStringLiteral("paused"));
     }
-    void longRunShowsItsProgressOnStartSaving()
+    void longRunShowsItsProgressOnTheTaskbar()
     {
-        QFETCH(int, names);
+        QFETCH(QByteArrayList, names);
         QFETCH(int, step);
-        QFETCH(int, shown);
-        QFETCH(QStringList, last);
-        const QLocale previousLocale;
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        QWidget *button = w->get("PushButton3");
-        SpokenAtPaint spoken;
-        button->installEventFilter(&spoken);
-        QString atDone;
-        w->seams.onBox = [&] {
-            atDone = QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+        QFETCH(QStringList, calls);
+        QFETCH(QString, failureShownWith);
+        ScriptedServices seams;
+        seams.step = step;
+        RecordedTaskbar taskbar;
+        Services services = seams.services();
+        services.taskbar = &taskbar;
+        Form1 form(services);
+        taskbar.button = form.findChild<QWidget *>(QStringLiteral("PushButton3"));
+        QString atFailure, atDone; // the last call when each box showed
+        seams.onBox = [&] {
+            const QString last = taskbar.calls.value(taskbar.calls.size() - 1);
+            (seams.boxes.last().prompt == QStringLiteral("Done.") ? atDone : atFailure) = last;
         };
-        w->seams.step = step;
-        QByteArray list;
-        for (int i = 0; i < names; ++i)
-            list += "n" + QByteArray::number(i) + "\n";
         QTemporaryDir folder;
-        startSaving(folder, "x", list);
-        QLocale::setDefault(previousLocale);
+        startSaving(folder, "x", names.join('\n'), &form);
 
+        QCOMPARE(taskbar.calls, calls);
+        QCOMPARE(atFailure, failureShownWith);
+        QCOMPARE(atDone, calls.isEmpty() ? QString() : QStringLiteral("clear"));
+        QCOMPARE(seams.boxes.last(), BoxCall({"Done.", BoxStyle::OkOnly, {}}));
+        for (const QString &caption : taskbar.captions)
+            QCOMPARE(caption, QStringLiteral("Start Saving Start Saving"));
+    }
+
+    // During a run the window system is answered a few times a second (a
+    // posted event, standing in for an expose, is handled before "Done."),
+    // but what the user does then is refused: a close request, a click on
+    // "Start Saving" (also a screen reader's press), a file dropped on a box.
+    void longRunAnswersTheWindowSystemButTakesNoInput()
+    {
+        QSignalSpy unloaded(&w->form, &Form1::unloaded);
+        QTemporaryFile dropped;
+        QVERIFY(dropped.open());
+        QMimeData file;
+        file.setUrls({QUrl::fromLocalFile(dropped.fileName())});
+        bool handledDuringRun = false;
+        w->seams.actions.emplace(2000, [&] {
+            handledDuringRun = w->seams.boxes.isEmpty();
+            QCloseEvent close;
+            QApplication::sendEvent(w->form.windowHandle(), &close);
+            w->click("PushButton3");
+            w->get<QAbstractButton>("PushButton3")->click(); // as a screen reader presses it
+            QWidget *box = w->get("Text1");
+            QDropEvent drop(QPointF(box->rect().center()), Qt::CopyAction, &file, Qt::LeftButton,
+                            Qt::NoModifier);
+            QApplication::sendEvent(box, &drop);
+        });
+        QTemporaryDir folder;
+        startSaving(folder, "x", "a\nb\nc\nd\ne\n");
+        QVERIFY(handledDuringRun);
         QCOMPARE(w->seams.boxes, QList<BoxCall>({{"Done.", BoxStyle::OkOnly, {}}}));
-        QCOMPARE(atDone, QStringLiteral("Start Saving"));
-        QCOMPARE(spoken.names.size(), shown);
-        QCOMPARE(spoken.names.mid(shown - last.size()), last);
+        QCOMPARE(unloaded.size(), 0);
+        QVERIFY(w->form.isVisible());
+        QCOMPARE(w->text("Text1"), folder.filePath(QStringLiteral("source.bin")));
     }
 
     void checkMessagesComeWithTheExclamationIcon_data()

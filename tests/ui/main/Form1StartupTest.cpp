@@ -40,7 +40,12 @@ private slots:
             journal << QStringLiteral("skin: centred=%1 ").arg(skinned.pos() == centred) + state();
         };
         seams.onTimeOfDay = [&] { journal << QStringLiteral("home page: ") + state(); };
-        steps.splashShow = [&] { journal << QStringLiteral("splash: ") + state(); };
+        steps.splashShow = [&] {
+            journal << QStringLiteral("splash: ") + state();
+            // As the window system may place the hidden window while the
+            // splash waits: the window shows centred all the same.
+            form->move(1, 20);
+        };
         QPixmap red(32, 32);
         red.fill(Qt::red);
         steps.applicationIcon = QIcon(red);

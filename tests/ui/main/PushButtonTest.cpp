@@ -42,25 +42,6 @@ private slots:
         QCOMPARE(clicked.size(), 2);
     }
 
-    // A long task's progress fills the face from the left and stands in for
-    // the caption, also for screen readers; ending it brings both back.
-    void progressFillsFromTheLeftUnderItsOwnCaption()
-    {
-        PushButton button(QStringLiteral("Start Saving"));
-        button.resize(200, 27);
-        const auto face = [&](int x) { return button.grab().toImage().pixelColor(x, 13); };
-        const QColor unfilled = face(190);
-        button.showProgress(0.5, QStringLiteral("Saving 1 of 2"));
-        QCOMPARE(button.text(), QStringLiteral("Saving 1 of 2"));
-        QCOMPARE(QAccessible::queryAccessibleInterface(&button)->text(QAccessible::Name),
-                 QStringLiteral("Saving 1 of 2"));
-        QVERIFY(face(5) != unfilled);
-        QCOMPARE(face(190), unfilled);
-        button.endProgress();
-        QCOMPARE(button.text(), QStringLiteral("Start Saving"));
-        QCOMPARE(face(5), unfilled);
-    }
-
     // Enter and Return press the button as Space does: down on the key's
     // press, one click on its release, none for the key's auto-repeat.
     void enterAndReturnPressLikeSpace_data()

@@ -1,6 +1,6 @@
 // Centring a window on the screen: the arithmetic in twips, and the window.
 #include "ui/startup/CenterForm.h"
-#include "ui/startup/CenterFormOnScreen.h"
+#include "ui/Twips.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,5 +1,6 @@
 // The real seams: clock, random draw and message boxes (built, never shown);
 // and the one-in-a-hundred home-page chance the draw decides.
+#include "kelvarro_config.h"
 #include "support/ScriptedServices.h"
 #include "ui/startup/MaybeOpenHomePage.h"
 #include "ui/system/SystemClock.h"
@@ -8,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QProxyStyle>
 #include <QtTest>
 
@@ -152,26 +154,33 @@ private slots:
         QApplication::setStyle(usualStyle);
     }
 
-    // A web address in a line too long for one line of a box starts a line
-    // of its own, so the box cannot break it at a '/'; a short line stays.
-    void messageBoxKeepsAnAddressOnOneLine_data()
+    // The text as given, also a line too long for a box's usual width that
+    // holds a web address: the box makes room for that line, so no address
+    // is broken across lines.
+    void messageBoxKeepsTheTextAndAnAddressOnOneLine_data()
     {
         QTest::addColumn<QString>("prompt");
-        QTest::addColumn<QString>("shown");
-        dataRow("long line",
-                u"Questions? Please contact Team Quintrel at "
-                u"https://www.example.com/contact/with/a/longer/path/"_s,
-                u"Questions? Please contact Team Quintrel at\n"
-                u"https://www.example.com/contact/with/a/longer/path/"_s);
-        dataRow("short line", u"See https://example.com/"_s, u"See https://example.com/"_s);
+        dataRow("help", QStringLiteral(
+                            "Questions? Please contact Team Quintrel at " KELVARRO_CONTACT_PAGE));
+        dataRow("longer address", u"Questions? Please contact Team Quintrel at "
+                                  u"https://www.example.com/contact/with/a/longer/path/"_s);
+        dataRow("short line", u"See https://example.com/"_s);
     }
-    void messageBoxKeepsAnAddressOnOneLine()
+    void messageBoxKeepsTheTextAndAnAddressOnOneLine()
     {
         QFETCH(QString, prompt);
-        QFETCH(QString, shown);
         QWidget owner;
         owner.setFont(QFont(u"Arial"_s, 9, QFont::Bold));
-        QCOMPARE(BuildMessageBox(prompt, BoxStyle::OkOnly, {}, &owner)->text(), shown);
+        const auto box = BuildMessageBox(prompt, BoxStyle::OkOnly, {}, &owner);
+        QCOMPARE(box->text(), prompt);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        QLabel *label = nullptr;
+        for (QLabel *candidate : box->findChildren<QLabel *>())
+            label = candidate->text() == prompt ? candidate : label;
+        QVERIFY(label);
+        QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(prompt),
+                 qPrintable(QString::number(label->contentsRect().width())));
     }
 
     void messageBoxButtonsGiveTheirAnswers()

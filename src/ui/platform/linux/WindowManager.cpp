@@ -1,4 +1,4 @@
-#include "ui/startup/WindowManager.h"
+#include "ui/platform/WindowManager.h"
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "ui/startup/Twips.h"
+#include "ui/Twips.h"
 
 #include <cmath>
 
