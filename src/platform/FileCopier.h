@@ -19,7 +19,9 @@
 // failed copy never leaves a half-written file or a scratch file.
 //
 // Copies may be started in a group and given their names together by
-// commit(), which flushes the group to disk once rather than once a file.
+// commit(), which flushes the group to disk once rather than once a file
+// where the file system allows (elsewhere, as on FUSE or network file
+// systems, each file is flushed and closed on its own before its name).
 class FileCopier {
 public:
     explicit FileCopier(const QString &sourcePath);
