@@ -115,6 +115,10 @@ private slots:
         QCOMPARE(QFile::permissions(target), permissions);
         if (kind == "hard link")
             QCOMPARE(dir.read("hard"), QByteArray("new content"));
+        if (kind == "long path") { // and a new file beside it
+            FileCopier(source).copyTo(QFileInfo(target).path() + "/n");
+            QCOMPARE(readFile(QFileInfo(target).path() + "/n"), QByteArray("new content"));
+        }
         QVERIFY(scratchFiles(QFileInfo(target).path()).isEmpty());
     }
 
