@@ -97,6 +97,12 @@ public:
     {
         if (!ready())
             return {};
+#ifdef Q_OS_WIN
+        // Windows keeps only "read-only" of a mode, and its C library's
+        // chmod takes no path longer than 260 characters.
+        if (mode & 0200)
+            return made(writeFile(at(name), bytes), name);
+#endif
         return made(writeFile(at(name), bytes) && ::chmod(path8(at(name)).constData(), mode) == 0,
                     name);
     }

@@ -1,9 +1,16 @@
 #!/bin/sh
 # CTest's launcher for a test built for Windows (its CROSSCOMPILING_EMULATOR):
 # runs it under Wine in the prefix scripts/test-windows made, never in the
-# user's own ~/.wine.
+# user's own ~/.wine. Wine loses a console program's standard output when
+# that is a pipe, as under CTest: the test writes its report to a file,
+# shown when it ends.
 if [ -z "${WINEPREFIX:-}" ]; then
     echo "wine-test.sh: WINEPREFIX is not set; run the Windows tests through scripts/test-windows" >&2
     exit 1
 fi
-exec "${KELVARRO_WINE:-wine64}" "$@"
+report=$(mktemp "${TMPDIR:-/tmp}/kelvarro-wine-test.XXXXXX") || exit 1
+"${KELVARRO_WINE:-wine64}" "$@" -o "Z:$(printf '%s' "$report" | tr / '\\'),txt"
+status=$?
+tr -d '\r' <"$report"
+rm -f "$report"
+exit $status
