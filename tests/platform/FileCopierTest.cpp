@@ -160,12 +160,6 @@ private slots:
         for (const FileCopier::Outcome &outcome : copier.commit())
             told << outcome.target + outcome.failure;
         copier.finish();
-#ifdef Q_OS_WIN
-        QEXPECT_FAIL("",
-                     "the Windows copier fails the second copy to an existing name listed "
-                     "twice in one group (\"it was replaced during the copy\")",
-                     Continue);
-#endif
         QCOMPARE(told, started);
         QCOMPARE(dir.read("old") + dir.read("fresh") + readFile(started.last()),
                  QByteArray("newnewnew"));
@@ -212,6 +206,8 @@ private slots:
         row("device", "CON", device.arg("CON"));
         row("device with extension", "nul.txt", device.arg("nul.txt"));
         row("port", "COM1", device.arg("COM1"));
+        row("port with a superscript digit", QStringLiteral("lpt\u00b2.txt"),
+            device.arg(QStringLiteral("lpt\u00b2.txt")));
         row("trailing dot", "name.", trailing);
         row("trailing space", "name ", trailing);
         row("stream", "file:stream", "the name contains a colon");

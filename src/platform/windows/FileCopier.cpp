@@ -7,6 +7,7 @@
 #include "platform/windows/WinFiles.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -82,12 +83,15 @@ DWORD copyContent(HANDLE source, HANDLE out, LONGLONG size, bool truncate)
 struct FileCopier::Impl {
     QString sourcePath;
     std::vector<Waiting> waiting;
+    QList<Outcome> settled; // outcomes of a group named early, not yet told
 
     UniqueHandle openSource(const QString &target, BY_HANDLE_FILE_INFORMATION &info) const;
     TargetState find(const QString &target) const;
     void refuseExisting(const QString &target, const TargetState &state,
                         const BY_HANDLE_FILE_INFORMATION &source) const;
     QString give(Waiting &copy, std::set<FileIdentity> &named) const;
+    bool waitsFor(const TargetState &state) const;
+    void nameWaiting();
 };
 
 FileCopier::FileCopier(const QString &sourcePath) : d(std::make_unique<Impl>())
@@ -171,6 +175,13 @@ void FileCopier::start(const QString &target)
     Waiting copy;
     copy.target = target;
     copy.state = d->find(target);
+    // The same file twice in one group (the same name in any case, or the
+    // same existing file by another name): the first copy gets its name
+    // before the second sees what is there.
+    if (d->waitsFor(copy.state)) {
+        d->nameWaiting();
+        copy.state = d->find(target);
+    }
     if (copy.state.exists) {
         d->refuseExisting(target, copy.state, sourceInfo);
         copy.kind = Waiting::Replace;
@@ -274,19 +285,33 @@ QString FileCopier::Impl::give(Waiting &copy, std::set<FileIdentity> &named) con
     return {};
 }
 
+bool FileCopier::Impl::waitsFor(const TargetState &state) const
+{
+    const QString path = QString::fromStdWString(state.path);
+    return std::any_of(waiting.cbegin(), waiting.cend(), [&](const Waiting &copy) {
+        return (state.exists && copy.state.exists &&
+                IdentityOf(copy.state.info) == IdentityOf(state.info)) ||
+               QString::fromStdWString(copy.state.path).compare(path, Qt::CaseInsensitive) == 0;
+    });
+}
+
+void FileCopier::Impl::nameWaiting()
+{
+    std::set<FileIdentity> named;
+    for (Waiting &copy : waiting) {
+        const QString failure = give(copy, named);
+        settled.append({copy.target,
+                        failure.isEmpty()
+                            ? QString()
+                            : Failure(Failure::Action::Copy, copy.target, failure).description()});
+    }
+    waiting.clear();
+}
+
 QList<FileCopier::Outcome> FileCopier::commit()
 {
-    QList<Outcome> outcomes;
-    std::set<FileIdentity> named;
-    for (Waiting &copy : d->waiting) {
-        const QString failure = d->give(copy, named);
-        outcomes.append({copy.target,
-                         failure.isEmpty()
-                             ? QString()
-                             : Failure(Failure::Action::Copy, copy.target, failure).description()});
-    }
-    d->waiting.clear();
-    return outcomes;
+    d->nameWaiting();
+    return std::exchange(d->settled, {});
 }
 
 void FileCopier::finish()

@@ -25,6 +25,24 @@ private slots:
         QVERIFY(!QFileInfo(dir.at("new.txt")).isHidden());
     }
 
+    // One existing file listed again in other case within one group: each
+    // copy replaces it in turn, none is taken for another program's doing.
+    void oneFileUnderTwoSpellingsIsCopiedInTurn()
+    {
+        TempFolder dir;
+        FileCopier copier(dir.write("src.txt", "new"));
+        dir.write("dup.txt", "old");
+        const QStringList targets{dir.at("dup.txt"), dir.at("dup.txt"), dir.at("DUP.TXT")};
+        for (const QString &target : targets)
+            copier.start(target);
+        QStringList told;
+        for (const FileCopier::Outcome &outcome : copier.commit())
+            told << outcome.target + outcome.failure;
+        copier.finish();
+        QCOMPARE(told, targets);
+        QCOMPARE(dir.read("dup.txt"), QByteArray("new"));
+    }
+
     void refusesTheSourceByItsShortName()
     {
         TempFolder dir;
