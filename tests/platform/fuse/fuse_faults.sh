@@ -13,6 +13,7 @@
 # Exit 77 (skipped, saying why) where faultfs was not built or FUSE cannot
 # be mounted; with --exfat, without root, loop devices or exFAT tools.
 set -euo pipefail
+. "$(dirname "$0")/report.sh"
 exfat=0
 if [ "$1" = --exfat ]; then
     exfat=1
@@ -134,12 +135,6 @@ while IFS='|' read -r row opts before list want_status want_out reason after wan
     [ "$want_fsyncs" = - ] || [ "${fsyncs:-0}" -ge "$want_fsyncs" ] ||
         problems+=("$fsyncs fsync requests reached the server, not $want_fsyncs")
 
-    if [ ${#problems[@]} = 0 ]; then
-        echo "PASS $row"
-    else
-        failed=1
-        echo "FAIL $row:"
-        printf '    %s\n' "${problems[@]}"
-    fi
+    report "$row"
 done <<<"$table"
 exit $failed

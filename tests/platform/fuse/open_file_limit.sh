@@ -4,6 +4,7 @@
 # their names shrinks to fit), and many folders named into are no exception.
 # Usage: open_file_limit.sh KELVARRO-BATCH
 set -euo pipefail
+. "$(dirname "$0")/report.sh"
 batch=$(realpath "$1")
 
 work=$(mktemp -d)
@@ -53,12 +54,6 @@ while IFS='|' read -r row limit folders names existing; do
     left=$(find "$dir" -name '.kelvarro-scratch-*' | wc -l)
     [ "$left" = 0 ] || problems+=("$left scratch files left")
 
-    if [ ${#problems[@]} = 0 ]; then
-        echo "PASS $row"
-    else
-        failed=1
-        echo "FAIL $row:"
-        printf '    %s\n' "${problems[@]}"
-    fi
+    report "$row"
 done <<<"$table"
 exit $failed
