@@ -292,7 +292,7 @@ done
 [ -n "$repainted" ] && [ -z "$(box_now)" ] ||
     fail "the uncovered part of the window was not painted again during the run"
 cp "$scratch/screen.png" "$artifacts/run-uncovered.png"
-box=$(wait_for_run_end_box) || fail "the program ended during the run"
+box=$(wait_for_run_end_box) || fail "the long run did not end with Done."
 run_ms=$(($(now_ms) - started_ms))
 done_size=$(xdotool getwindowgeometry "$box" | sed -n 's/.*Geometry: //p')
 [ "$done_size" != "$help_size" ] || fail "Done. and Help boxes alike: $done_size"

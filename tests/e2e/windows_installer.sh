@@ -184,10 +184,11 @@ check_copies "$scratch/work"
 stop_program
 
 # Second start: straight to the main window, and a long run: the installed
-# sample list gives way to 1,000 names over ten copies (the uninstaller
-# removes the file whatever it holds). The window is shot while the run is
-# under way; the task bar button is told how far it is (ITaskbarList3).
-seq 0 999 | sed 's/.*\(.\)$/long-copy-\1.txt/' >"$installed/Samples/filelist.txt"
+# sample list gives way to 600 names (the uninstaller removes the file
+# whatever it holds). The window is shot while the run is under way; the
+# task bar button is told how far it is (ITaskbarList3).
+long_names=600
+seq -f 'long-copy-%03g.txt' 0 $((long_names - 1)) >"$installed/Samples/filelist.txt"
 start_program
 main=
 for _ in $(seq 1 300); do
@@ -208,10 +209,11 @@ for _ in $(seq 1 300); do # under way once its first copies are there
 done
 [ -n "$(find "$scratch/work" -name 'long-copy-*' -print -quit)" ] || fail "the long run made no copy"
 import -window "$main" "$artifacts/run-in-progress.png"
-box=$(wait_for_run_end_box) || fail "kelvarro.exe ended during the long run"
+box=$(wait_for_run_end_box) || fail "the long run did not end with Done."
 import -window "$box" "$artifacts/long-run-done-box.png"
 close_box "$box"
-[ "$(find "$scratch/work" -name 'long-copy-*' | wc -l)" -eq 10 ] || fail "the long run left no ten copies"
+[ "$(find "$scratch/work" -name 'long-copy-*' | wc -l)" -eq "$long_names" ] ||
+    fail "the long run made $(find "$scratch/work" -name 'long-copy-*' | wc -l) copies, not $long_names"
 for copy in "$scratch/work"/long-copy-*; do
     cmp -s "$installed/Samples/sample.txt" "$copy" || fail "$copy is not the sample"
 done

@@ -39,16 +39,21 @@ wait_for_box() { # prints the first Kelvarro window that is not the main one
 }
 
 # The box that ends a run, however long the run takes on a busy machine
-# (the test's own time limit bounds it); fails once the program
-# ($program_pid) has ended.
+# (the test's own time limit bounds it); fails, saying why, once the
+# program ($program_pid) has ended or an "Application Error" box shows.
 wait_for_run_end_box() {
     local window
     while kill -0 "$program_pid" 2>/dev/null; do
+        if xdotool search --onlyvisible --name '^Application Error$' >/dev/null 2>&1; then
+            echo "an \"Application Error\" box showed during the run" >&2
+            return 1
+        fi
         for window in $(kelvarro_windows); do
             [ "$window" != "$main" ] && { echo "$window"; return 0; }
         done
         sleep 0.1
     done
+    echo "the program ended during the run" >&2
     return 1
 }
 
