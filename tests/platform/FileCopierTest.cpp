@@ -237,12 +237,6 @@ private slots:
         dir.link(source, "src-link");
 #endif
         const bool refused = refusedLeavingAlone(dir.path(), source, target, reason);
-#ifdef Q_OS_WIN
-        QEXPECT_FAIL("name longer than 255 characters",
-                     "under Wine the Windows copier's check passes a name too long, which the "
-                     "copy then fails with \"File not found.\"",
-                     Continue);
-#endif
         QVERIFY(refused);
 #ifndef Q_OS_WIN
         struct stat null {};

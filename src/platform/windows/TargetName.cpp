@@ -3,6 +3,8 @@
 
 #include "platform/windows/WinFiles.h"
 
+#include <QList>
+
 namespace {
 
 bool isDeviceName(QStringView name)
@@ -34,6 +36,12 @@ QString TargetNameProblem(const QString &name)
         return problem;
     if (name.size() >= 32767)
         return SystemReason(ERROR_FILENAME_EXCED_RANGE);
+    // No file system Windows writes to takes a name part longer than 255
+    // characters; refused here, the dry run says what the copy would.
+    for (const QStringView part : QStringView(name).split(u'\\'))
+        for (const QStringView piece : part.split(u'/'))
+            if (piece.size() > 255)
+                return SystemReason(ERROR_FILENAME_EXCED_RANGE);
     const qsizetype separator = std::max(name.lastIndexOf(u'\\'), name.lastIndexOf(u'/'));
     const QStringView last = QStringView(name).mid(separator + 1);
     if (last.isEmpty() || last == u"." || last == u"..")
