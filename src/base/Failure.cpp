@@ -21,8 +21,6 @@ QString Failure::description() const
         target.replace(QChar(0), QLatin1String("\\0"));
         return QStringLiteral("Cannot copy to \"%1\": %2").arg(target, m_reason);
     }
-    case Action::Flush:
-        return QStringLiteral("The copies could not all be written to disk: %1").arg(m_reason);
     }
     Q_UNREACHABLE();
     return m_reason;

@@ -12,7 +12,6 @@ public:
         Other, // worded by its thrower
         Read,  // "Cannot read "subject": reason"
         Copy,  // "Cannot copy to "subject": reason"
-        Flush, // "The copies could not all be written to disk: reason" (no subject)
     };
 
     // A failure its thrower words itself (a cursor, a picture, a skin sheet).
