@@ -216,10 +216,7 @@ private:
                 settle(copier);
             }
         }
-        settle(copier);
-        // "Done." means on disk.
-        if (!m_options.dryRun)
-            attempt(BatchSaveStep::Copy, {}, [&] { copier.finish(); });
+        settle(copier); // "Done." means on disk: each commit flushed what it named
         m_host.progress(total, total);
     }
 

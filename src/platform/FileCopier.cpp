@@ -11,7 +11,6 @@ void FileCopier::copyTo(const QString &target)
     const QList<Outcome> outcomes = commit();
     if (!outcomes.value(0).failure.isEmpty())
         throw Failure(outcomes[0].failure);
-    finish();
 }
 
 QString FileCopier::scratchPrefix()

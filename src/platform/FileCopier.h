@@ -51,9 +51,6 @@ public:
     // order they were started, then flushes those names; says for each how
     // it ended. A copy said made is on disk under its name.
     QList<Outcome> commit();
-    // Flushes whatever commit() left to flush. Throws Failure when the
-    // system reports that it could not.
-    void finish();
 
     // Prefix of scratch files, so stray ones are recognisable.
     static QString scratchPrefix();

@@ -159,7 +159,6 @@ private slots:
         QStringList told;
         for (const FileCopier::Outcome &outcome : copier.commit())
             told << outcome.target + outcome.failure;
-        copier.finish();
         QCOMPARE(told, started);
         QCOMPARE(dir.read("old") + dir.read("fresh") + readFile(started.last()),
                  QByteArray("newnewnew"));

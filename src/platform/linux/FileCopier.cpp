@@ -155,8 +155,3 @@ QList<FileCopier::Outcome> FileCopier::commit()
     d->group.commit();
     return d->group.takeOutcomes();
 }
-
-void FileCopier::finish()
-{
-    // Each commit flushed the names it gave: nothing is left waiting here.
-}

@@ -313,9 +313,3 @@ QList<FileCopier::Outcome> FileCopier::commit()
     d->nameWaiting();
     return std::exchange(d->settled, {});
 }
-
-void FileCopier::finish()
-{
-    // Every content was flushed before it got its name, and each new name
-    // was written through; nothing is left waiting here.
-}

@@ -38,7 +38,6 @@ private slots:
         QStringList told;
         for (const FileCopier::Outcome &outcome : copier.commit())
             told << outcome.target + outcome.failure;
-        copier.finish();
         QCOMPARE(told, targets);
         QCOMPARE(dir.read("dup.txt"), QByteArray("new"));
     }
