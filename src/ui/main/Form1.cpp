@@ -3,6 +3,7 @@
 #include "ui/main/AnswerWindowSystem.h"
 #include "ui/main/FileDropTarget.h"
 #include "ui/main/Frame.h"
+#include "ui/main/MouseMoveReport.h"
 #include "ui/main/PathBox.h"
 #include "ui/main/PushButton.h"
 
@@ -35,15 +36,18 @@ void Form1::connectHandlers()
     clicks(m_pushButton5, &Form1::PushButton5_Click);
     clicks(m_pushButton6, &Form1::PushButton6_Click);
 
-    connect(m_pushButton1, &PushButton::mouseMoved, this, &Form1::PushButton1_MouseMove);
-    connect(m_pushButton2, &PushButton::mouseMoved, this, &Form1::PushButton2_MouseMove);
-    connect(m_pushButton3, &PushButton::mouseMoved, this, &Form1::PushButton3_MouseMove);
-    connect(m_pushButton5, &PushButton::mouseMoved, this, &Form1::PushButton5_MouseMove);
-    connect(m_pushButton6, &PushButton::mouseMoved, this, &Form1::PushButton6_MouseMove);
-    connect(m_frame1, &Frame::mouseMoved, this, &Form1::Frame1_MouseMove);
-    connect(m_frame2, &Frame::mouseMoved, this, &Form1::Frame2_MouseMove);
-    connect(m_text1, &PathBox::mouseMoved, this, &Form1::Text1_MouseMove);
-    connect(m_text2, &PathBox::mouseMoved, this, &Form1::Text2_MouseMove);
+    const auto moves = [this](QWidget *widget, void (Form1::*handler)()) {
+        connect(new MouseMoveReport(widget), &MouseMoveReport::moved, this, handler);
+    };
+    moves(m_pushButton1, &Form1::PushButton1_MouseMove);
+    moves(m_pushButton2, &Form1::PushButton2_MouseMove);
+    moves(m_pushButton3, &Form1::PushButton3_MouseMove);
+    moves(m_pushButton5, &Form1::PushButton5_MouseMove);
+    moves(m_pushButton6, &Form1::PushButton6_MouseMove);
+    moves(m_frame1, &Form1::Frame1_MouseMove);
+    moves(m_frame2, &Form1::Frame2_MouseMove);
+    moves(m_text1, &Form1::Text1_MouseMove);
+    moves(m_text2, &Form1::Text2_MouseMove);
 }
 
 // A file dropped on a path box, or on the frame around it, fills that box.

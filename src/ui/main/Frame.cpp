@@ -1,6 +1,5 @@
 #include "ui/main/Frame.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
@@ -13,13 +12,6 @@ Frame::Frame(const QString &caption, QWidget *parent) : QGroupBox(caption, paren
 {
     setAutoFillBackground(true);
     setFocusPolicy(Qt::NoFocus);
-    setMouseTracking(true);
-}
-
-void Frame::mouseMoveEvent(QMouseEvent *event)
-{
-    emit mouseMoved(event->buttons(), event->modifiers(), event->position().toPoint());
-    event->accept();
 }
 
 void Frame::paintEvent(QPaintEvent *)

@@ -4,8 +4,7 @@
 
 // A captioned frame: an etched border with the caption set into its top
 // edge, over its own background (palette Window), caption in WindowText.
-// A container only: it takes no focus. Reports mouse moves over itself
-// (not over its children). A group box to Qt, so screen readers hear a
+// A container only: it takes no focus. A group box to Qt, so screen readers hear a
 // group named by the caption from the moment it exists.
 class Frame : public QGroupBox {
     Q_OBJECT
@@ -13,11 +12,6 @@ public:
     Frame(const QString &caption, QWidget *parent = nullptr);
     QString caption() const { return title(); }
 
-signals:
-    void mouseMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
-                    const QPoint &position);
-
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
 };

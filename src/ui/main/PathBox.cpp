@@ -1,7 +1,6 @@
 #include "ui/main/PathBox.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QPainter>
 #include <qdrawutil.h>
 
@@ -10,18 +9,10 @@ PathBox::PathBox(QWidget *parent) : QLineEdit(parent)
     setReadOnly(true);
     // setReadOnly gives the box a pointer of its own; the window's must show.
     unsetCursor();
-    setMouseTracking(true);
     setContextMenuPolicy(Qt::DefaultContextMenu); // Copy and Select All only
     // A read-only line edit hides its caret; ours shows where it stands.
     connect(this, &QLineEdit::cursorPositionChanged, this, qOverload<>(&QWidget::update));
     connect(this, &QLineEdit::selectionChanged, this, qOverload<>(&QWidget::update));
-}
-
-void PathBox::mouseMoveEvent(QMouseEvent *event)
-{
-    QLineEdit::mouseMoveEvent(event); // drag-selecting
-    emit mouseMoved(event->buttons(), event->modifiers(), event->position().toPoint());
-    event->accept();
 }
 
 // A skin is a style sheet; it draws the box's border its own way.

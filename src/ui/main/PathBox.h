@@ -4,21 +4,15 @@
 
 // A path box: single line and locked. The caret can be placed and text
 // selected and copied; typing, deleting and pasting change nothing. Only
-// the program sets its text. Reports mouse moves over it, and shows the
-// window's pointer rather than a text pointer of its own. Without a skin
-// its border is sunken, as if pressed into the window.
+// the program sets its text. It shows the window's pointer rather than a text pointer of its own.
+// Without a skin its border is sunken, as if pressed into the window.
 class PathBox : public QLineEdit {
     Q_OBJECT
 public:
     explicit PathBox(QWidget *parent = nullptr);
 
-signals:
-    void mouseMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
-                    const QPoint &position);
-
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     bool skinned() const;

@@ -1,7 +1,6 @@
 #include "ui/main/PushButton.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
@@ -29,7 +28,6 @@ PushButton::PushButton(const QString &caption, QWidget *parent) : QPushButton(pa
 {
     setText(caption);
     setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
 }
 
@@ -37,13 +35,6 @@ QSize PushButton::sizeHint() const
 {
     const QSize caption = fontMetrics().size(Qt::TextShowMnemonic, text());
     return caption + QSize(16, 8);
-}
-
-void PushButton::mouseMoveEvent(QMouseEvent *event)
-{
-    QPushButton::mouseMoveEvent(event); // keeps press-and-drag-off working
-    emit mouseMoved(event->buttons(), event->modifiers(), event->position().toPoint());
-    event->accept();
 }
 
 void PushButton::keyPressEvent(QKeyEvent *event)

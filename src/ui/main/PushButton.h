@@ -4,8 +4,7 @@
 
 // The window's push button (a QPushButton to Qt): draws its caption in its
 // own font and colours (palette Button for the face, ButtonText for the
-// caption), takes part in the tab order, and reports every mouse move over
-// it, also with no mouse button held. It never sets a pointer of its own:
+// caption) and takes part in the tab order. It never sets a pointer of its own:
 // the window's shows. From the keyboard Enter and Return press it as Space
 // does: down on the key's press, a click on its release, none for the key's
 // auto-repeat.
@@ -15,13 +14,8 @@ public:
     explicit PushButton(const QString &caption, QWidget *parent = nullptr);
     QSize sizeHint() const override;
 
-signals:
-    void mouseMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
-                    const QPoint &position);
-
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
 };

@@ -1,7 +1,8 @@
-// The push button component: clicks, mouse moves without a button held,
-// focus and keys, its caption in its own font and for a screen reader, and
-// no pointer of its own.
+// The push button component: clicks, mouse moves without a button held (as
+// the window hears them), focus and keys, its caption in its own font and
+// for a screen reader, and no pointer of its own.
 #include "ui/main/PushButton.h"
+#include "ui/main/MouseMoveReport.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -25,7 +26,8 @@ private slots:
         QVERIFY(!button->testAttribute(Qt::WA_SetCursor));
         QCOMPARE(button->cursor().shape(), Qt::WaitCursor);
 
-        QSignalSpy moved(button, &PushButton::mouseMoved), clicked(button, &PushButton::clicked);
+        QSignalSpy moved(new MouseMoveReport(button), &MouseMoveReport::moved);
+        QSignalSpy clicked(button, &PushButton::clicked);
         QTest::mouseMove(button, QPoint(10, 12)); // no mouse button held
         QTRY_COMPARE(moved.size(), 1);
         QCOMPARE(moved[0][0].value<Qt::MouseButtons>(), Qt::NoButton);
