@@ -124,15 +124,17 @@ void FileCopier::start(const QString &target)
             if (!copy.scratch.fd.valid() && errno != EACCES && errno != EPERM)
                 FailCopy(target, SystemReason(errno));
         }
+        Scratch staged; // the whole new content, when it cannot take the target's place
         if (copy.scratch.fd.valid()) {
             write(copy.scratch.fd.get());
             if (!GiveIdentity(copy.scratch.fd.get(), copy.place))
-                copy.scratch.discard();
+                staged = std::move(copy.scratch);
         }
         if (!copy.scratch.fd.valid()) {
             if (!out.valid())
                 FailCopy(target, SystemReason(ETXTBSY));
-            WriteInPlace(target, source.get(), out.get(), sourceStatus.st_size);
+            WriteInPlace(target, source.get(), out.get(), sourceStatus.st_size,
+                         copy.place.folder.get(), std::move(staged));
             copy.kind = WaitingCopy::InPlace;
             copy.inPlace = std::move(out);
         }

@@ -100,7 +100,7 @@ Scratch CreateScratch(int folder, mode_t mode, mode_t umask)
     scratch.folder = folder;
     // The creation mode is masked by the umask (or the folder's default ACL),
     // as for any new file.
-    scratch.fd.reset(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    scratch.fd.reset(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
     if (scratch.fd.valid() || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
         return scratch;
     // No unnamed files here: a scratch name, short so that a target close to
@@ -108,7 +108,7 @@ Scratch CreateScratch(int folder, mode_t mode, mode_t umask)
     for (int tries = 0; tries < 100; ++tries) {
         const QByteArray name = randomScratchName();
         scratch.fd.reset(::openat(folder, name.constData(),
-                                  O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600));
+                                  O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (scratch.fd.valid()) {
             scratch.name = name;
             if (::fchmod(scratch.fd.get(), mode & ~umask) != 0 && errno != EPERM &&

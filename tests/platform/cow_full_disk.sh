@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# On a nearly full btrfs, a copy-on-write file system where reserving space
+# over a file's own blocks reserves nothing, a target with two hard links
+# (so written in place) and a source twice the free space: the copy fails
+# and the target keeps every byte of its old content. With room again, the
+# same copy is made in place (both links see it).
+# Usage: cow_full_disk.sh KELVARRO-BATCH
+# Exit 77 (skipped, saying why) without root, loop devices or btrfs tools.
+set -euo pipefail
+batch=$(realpath "$1")
+
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+[ "$(id -u)" = 0 ] || skip "needs root to mount a file-system image"
+for tool in mkfs.btrfs losetup; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+grep -qw btrfs /proc/filesystems || modprobe btrfs 2>/dev/null || skip "this kernel has no btrfs"
+
+work=$(mktemp -d)
+cleanup() {
+    cd /
+    umount "$work/mnt" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir "$work/mnt"
+truncate -s 256M "$work/image"
+mkfs.btrfs -q -f "$work/image" >/dev/null
+mount -o loop "$work/image" "$work/mnt" 2>"$work/mount.log" ||
+    skip "no loop device to mount an image on: $(cat "$work/mount.log")"
+
+head -c 60M /dev/urandom >"$work/source"
+cd "$work/mnt"
+head -c 60M /dev/urandom >old
+ln old old-link
+cp old "$work/old-content"
+printf 'old-link\n' >list
+# Fill the disk, then free about 30 MB: half of what the copy needs.
+dd if=/dev/zero of=filler bs=1M status=none 2>/dev/null || true
+sync
+truncate -s "$(($(stat -c %s filler) - 30 * 1024 * 1024))" filler
+sync
+
+fail=0
+status=0
+"$batch" --quiet "$work/source" list >"$work/out" 2>"$work/err" || status=$?
+[ "$status" = 1 ] || { echo "FAIL: full disk: exit $status, not 1"; fail=1; }
+grep -q '^Cannot copy to "old-link": .*No space left on device' "$work/err" ||
+    { echo "FAIL: full disk: reported:"; cat "$work/err"; fail=1; }
+cmp -s old "$work/old-content" ||
+    { echo "FAIL: full disk: the old content was overwritten: $(cmp old "$work/old-content" 2>&1)"; fail=1; }
+
+rm filler
+sync
+status=0
+"$batch" --quiet "$work/source" list >"$work/out" 2>"$work/err" || status=$?
+[ "$status" = 0 ] || { echo "FAIL: with room: exit $status:"; cat "$work/err"; fail=1; }
+cmp -s old "$work/source" || { echo "FAIL: with room: the first link does not hold the copy"; fail=1; }
+[ "$(stat -c %h old-link)" = 2 ] || { echo "FAIL: with room: the link was broken"; fail=1; }
+[ -z "$(ls -a | grep -F .kelvarro-scratch-)" ] || { echo "FAIL: scratch files left"; fail=1; }
+[ $fail = 0 ] && echo "PASS: a full copy-on-write disk fails before the old content is touched"
+exit $fail
