@@ -1,6 +1,7 @@
 // kelvarro: the window program. Everything happens in Form1's handlers.
 #include "kelvarro_config.h"
 #include "platform/ProcessSetup.h"
+#include "platform/StopRequests.h"
 #include "ui/main/Form1.h"
 #include "ui/platform/SystemTaskbarProgress.h"
 #include "ui/skin/Skin.h"
@@ -16,6 +17,8 @@
 #include "ui/system/WindowMessageBoxes.h"
 
 #include <QApplication>
+#include <QSessionManager>
+#include <QSocketNotifier>
 #include <memory>
 
 namespace {
@@ -27,11 +30,37 @@ bool IsDevelopmentRun()
     return KELVARRO_DEVELOPMENT_RUN != 0;
 }
 
+// Ends the program when asked to stop: at once between runs, after the run
+// has stopped during one (Form1::runStopped). By a signal, as a process
+// ended by it would exit (128 + its number).
+void stopWithTheSession(QApplication &app, Form1 &form, bool &sessionEnding)
+{
+    const auto end = [] { QCoreApplication::exit(StopRequest() != 0 ? 128 + StopRequest() : 0); };
+    QObject::connect(&form, &Form1::runStopped, &app, end);
+    if (const int wake = StopRequestWakeFd(); wake >= 0) {
+        auto *requests = new QSocketNotifier(wake, QSocketNotifier::Read, &app);
+        QObject::connect(requests, &QSocketNotifier::activated, &app, [requests, &form, end] {
+            requests->setEnabled(false); // one request is all it takes
+            if (!form.running())
+                end();
+        });
+    }
+    // The session manager asks first; between runs it ends the program itself.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                     [&form, &sessionEnding](QSessionManager &) {
+                         if (form.running())
+                             sessionEnding = true;
+                     });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     PrepareProcessForCopying();
+    // A run stops at a copy boundary, leaving no scratch file, rather than
+    // dying mid-copy when the session ends (SIGTERM, SIGHUP) or on Ctrl+C.
+    WatchStopRequests();
     QApplication app(argc, argv);
     // The desktop entry pairs with the window by these (X11 class, Wayland id).
     QCoreApplication::setApplicationName(QStringLiteral(KELVARRO_WM_CLASS));
@@ -57,6 +86,8 @@ int main(int argc, char **argv)
     // are found when the program is started through a link in <prefix>/bin.
     services.installationFolder = QCoreApplication::applicationDirPath();
     services.developmentRun = IsDevelopmentRun();
+    bool sessionEnding = false; // during a run, the session manager said so
+    services.stopRequested = [&sessionEnding] { return sessionEnding || StopRequest() != 0; };
 
     // Created by its first show, then kept hidden until the program ends.
     std::unique_ptr<Splash> splash;
@@ -78,6 +109,7 @@ int main(int argc, char **argv)
     taskbar.setOwner(&form);
     // Closing the main window ends the program, whatever else is open.
     QObject::connect(&form, &Form1::unloaded, &app, [] { QCoreApplication::exit(0); });
+    stopWithTheSession(app, form, sessionEnding);
 
     form.show();
     return app.exec();

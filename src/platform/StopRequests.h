@@ -8,6 +8,11 @@
 // Call once at the start of main(), before any thread is started.
 void WatchStopRequests();
 
+// A descriptor that turns readable at the first request, for an event loop
+// to watch while no run asks; -1 where there is none (Windows, or before
+// WatchStopRequests).
+int StopRequestWakeFd();
+
 // The signal number of the first request (SIGINT, SIGTERM, SIGHUP; on
 // Windows SIGINT for Ctrl+C, SIGTERM otherwise), 0 while none came.
 int StopRequest();

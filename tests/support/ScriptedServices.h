@@ -55,6 +55,7 @@ struct ScriptedServices : MessageBoxes, OpenFileDialog, Desktop, Clock, RandomDr
     QList<double> seeds, draws; // without a draw left: 0.5, no home page
     int drawCount = 0;
     QString installationFolder = QStringLiteral("/opt/kelvarro-test");
+    std::function<bool()> stopRequested; // asked before each name of a run
 
     BoxAnswer MsgBox(const QString &prompt, BoxStyle style, const QString &title) override
     {
@@ -108,7 +109,12 @@ struct ScriptedServices : MessageBoxes, OpenFileDialog, Desktop, Clock, RandomDr
         return draws.isEmpty() ? 0.5 : draws.takeFirst();
     }
 
-    Services services() { return {this, this, this, this, this, nullptr, installationFolder}; }
+    Services services()
+    {
+        return {this, this, this, this, this, nullptr, installationFolder, false, nullptr, [this] {
+                    return stopRequested && stopRequested();
+                }};
+    }
 };
 
 // A row of test data in one call: a table of texts keeps to a line a row,

@@ -25,6 +25,11 @@ void WatchStopRequests()
     ::SetConsoleCtrlHandler(remember, TRUE);
 }
 
+int StopRequestWakeFd()
+{
+    return -1; // a console event reaches a run only when it asks
+}
+
 int StopRequest()
 {
     return int(g_request);

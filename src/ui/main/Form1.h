@@ -32,10 +32,15 @@ public:
     void setMouseIcon(const QCursor &cursor);
 
     void setVisible(bool visible) override;
+    // "Start Saving" is under way.
+    bool running() const { return m_running; }
 
 signals:
     // The window was closed: the program ends.
     void unloaded();
+    // A run stopped as asked (Services::stopRequested), or was asked once it
+    // had ended: the program ends.
+    void runStopped();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -63,8 +63,12 @@ void Form1::PushButton3_Click()
     const QScopedValueRollback running(m_running, true);
     FormBatchSaveHost host(
         *m_services.boxes, *m_services.clock, [this](int pointer) { setMousePointer(pointer); },
-        m_services.taskbar, AnswerWindowSystem);
-    RunBatchSave(m_text1->text(), m_text2->text(), host);
+        m_services.taskbar, AnswerWindowSystem, m_services.stopRequested);
+    const BatchSaveSummary summary = RunBatchSave(m_text1->text(), m_text2->text(), host);
+    // A stop that came after the run's last look at it (while "Done." showed)
+    // ends the program too.
+    if (summary.stopped || (m_services.stopRequested && m_services.stopRequested()))
+        emit runStopped();
 }
 
 // Over a push button the hand, elsewhere the arrow; a run's hourglass stays.

@@ -37,9 +37,11 @@ int lineOf(BatchSaveCheck check)
 FormBatchSaveHost::FormBatchSaveHost(MessageBoxes &boxes, Clock &clock,
                                      std::function<void(int)> setMousePointer,
                                      TaskbarProgress *taskbar,
-                                     std::function<void()> answerWindowSystem)
+                                     std::function<void()> answerWindowSystem,
+                                     std::function<bool()> stopRequested)
     : m_boxes(boxes), m_clock(clock), m_setMousePointer(std::move(setMousePointer)),
-      m_taskbar(taskbar), m_answerWindowSystem(std::move(answerWindowSystem)), m_reporter(boxes),
+      m_taskbar(taskbar), m_answerWindowSystem(std::move(answerWindowSystem)),
+      m_stopRequested(std::move(stopRequested)), m_reporter(boxes),
       m_trap(QStringLiteral("PushButton3_Click"), m_reporter)
 {
 }
@@ -87,12 +89,20 @@ void FormBatchSaveHost::failed(BatchSaveStep step, const QString &target,
         m_taskbar->setProgress(m_done, m_total);
 }
 
+bool FormBatchSaveHost::stopRequested()
+{
+    m_stopped = m_stopped || (m_stopRequested && m_stopRequested());
+    return m_stopped;
+}
+
 void FormBatchSaveHost::finished()
 {
     m_trap.step(182, [&] {
         m_setMousePointer(Form1::DefaultPointer);
         clearTaskbar();
     });
+    if (m_stopped)
+        return;
     m_trap.step(188, [&] { m_boxes.MsgBox(QStringLiteral("Done."), BoxStyle::OkOnly); });
 }
 

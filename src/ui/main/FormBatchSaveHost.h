@@ -16,17 +16,20 @@ class TaskbarProgress;
 // given, the run lets the window system be answered (`answerWindowSystem`),
 // and a run that lasts beyond half a second shows how far it is on the task
 // bar (`taskbar`, if any): paused while a failure's box waits, cleared before
-// "Done.".
+// "Done.". A stop asked for (`stopRequested`) ends the run at the next name.
 class FormBatchSaveHost : public BatchSaveHost {
 public:
     FormBatchSaveHost(MessageBoxes &boxes, Clock &clock, std::function<void(int)> setMousePointer,
-                      TaskbarProgress *taskbar, std::function<void()> answerWindowSystem);
+                      TaskbarProgress *taskbar, std::function<void()> answerWindowSystem,
+                      std::function<bool()> stopRequested = {});
     ~FormBatchSaveHost() override;
 
     void checkFailed(BatchSaveCheck check) override;
     void started() override;
     void failed(BatchSaveStep step, const QString &target, const QString &description) override;
     void progress(qsizetype done, qsizetype total) override;
+    bool stopRequested() override;
+    // A run stopped as asked ends without "Done.": the program is ending.
     void finished() override;
 
 private:
@@ -37,6 +40,8 @@ private:
     std::function<void(int)> m_setMousePointer;
     TaskbarProgress *m_taskbar;
     std::function<void()> m_answerWindowSystem;
+    std::function<bool()> m_stopRequested;
+    bool m_stopped = false;
     qint64 m_startedAt = 0;
     qint64 m_tickedAt = 0;
     bool m_shown = false; // the task bar shows this run's progress

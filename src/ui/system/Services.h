@@ -9,6 +9,7 @@ class SettingsStore;
 class TaskbarProgress;
 
 #include <QString>
+#include <functional>
 
 // Everything the windows reach outside themselves, handed in at start so
 // that tests can script each piece. Not owned.
@@ -24,4 +25,7 @@ struct Services {
     bool developmentRun = false;
     // Where a long run shows how far it is; none: nowhere.
     TaskbarProgress *taskbar = nullptr;
+    // Asked before each name of a run: true stops the run there (the
+    // session ends, a signal came). Empty: never.
+    std::function<bool()> stopRequested;
 };

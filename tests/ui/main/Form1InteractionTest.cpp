@@ -202,6 +202,22 @@ private slots:
                  QByteArray("text"));
     }
 
+    // The session ending (or a signal) during a run: the run stops at the
+    // next name, says no "Done.", and the program is told to end.
+    void runStopsAtTheNextNameWhenAskedAndTheProgramEnds()
+    {
+        int asked = 0;
+        w->seams.stopRequested = [&asked] { return ++asked > 1; };
+        QSignalSpy stopped(&w->form, &Form1::runStopped);
+        QTemporaryDir folder;
+        startSaving(folder, "x", "one\ntwo\nthree\n");
+        QCOMPARE(stopped.size(), 1);
+        QCOMPARE(w->seams.boxes, QList<BoxCall>());
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"names.txt", "one", "source.bin"}));
+        QCOMPARE(w->form.MousePointer(), Form1::DefaultPointer);
+    }
+
     // A hostile list gives a report a person can read: a huge name shown cut,
     // running out of memory said in plain words.
     void failureReportsStayReadable_data()

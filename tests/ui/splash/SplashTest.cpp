@@ -54,7 +54,8 @@ struct SplashFixture {
         return {.clock = &clock,
                 .settings = &settings,
                 .installationFolder = install.path(),
-                .developmentRun = developmentRun};
+                .developmentRun = developmentRun,
+                .stopRequested = {}};
     }
 };
 
