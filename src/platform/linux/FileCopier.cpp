@@ -40,11 +40,11 @@ mode_t currentUmask()
     return mask;
 }
 
-WalkedPath resolve(const QString &target)
+WalkedPath resolve(const QString &target, FolderCache &folders)
 {
     if (const QString problem = TargetNameProblem(target); !problem.isEmpty())
         FailCopy(target, problem);
-    return WalkPath(QFile::encodeName(target), target);
+    return WalkPath(QFile::encodeName(target), target, folders);
 }
 
 } // namespace
@@ -53,6 +53,7 @@ struct FileCopier::Impl {
     QString sourcePath;
     mode_t umask = 022;
     GroupCommit group;
+    FolderCache folders;
 
     UniqueFd openSource(const QString &target, struct stat &status) const;
 };
@@ -82,7 +83,7 @@ void FileCopier::check(const QString &target)
 {
     struct stat sourceStatus {};
     const UniqueFd source = d->openSource(target, sourceStatus);
-    const WalkedPath place = resolve(target);
+    const WalkedPath place = resolve(target, d->folders);
     if (place.exists) {
         OpenExistingTarget(target, place, source.get(), sourceStatus);
         return;
@@ -97,13 +98,13 @@ void FileCopier::start(const QString &target)
     const UniqueFd source = d->openSource(target, sourceStatus);
     WaitingCopy copy;
     copy.target = target;
-    copy.place = resolve(target);
+    copy.place = resolve(target, d->folders);
     // One target twice in one group (a name repeated, another spelling of
     // it, another path to the file): the first copy gets its name before the
     // second sees what is there.
     if (d->group.waitsFor(copy.place)) {
         d->group.commit();
-        copy.place = resolve(target);
+        copy.place = resolve(target, d->folders);
     }
     const auto write = [&](int out) {
         if (const int error = CopyFileContent(source.get(), out, true))

@@ -45,9 +45,7 @@ GroupCommit::GroupCommit() : m_limit(groupLimit()) {}
 
 GroupCommit::NameKey GroupCommit::nameKey(const WalkedPath &place)
 {
-    struct stat folder {};
-    if (::fstat(place.folder.get(), &folder) != 0)
-        return {0, 0, place.name}; // at worst a group split for nothing
+    const struct stat &folder = place.folderStatus;
     const FileKey key{folder.st_dev, folder.st_ino};
     auto rule = m_foldersIgnoringCase.find(key);
     if (rule == m_foldersIgnoringCase.end())
@@ -122,8 +120,10 @@ bool GroupCommit::syncfsReaches(dev_t device, int fd)
 int GroupCommit::settle(WaitingCopy &copy, std::map<dev_t, int> &flushed)
 {
     UniqueFd &written = copy.written();
-    struct stat status {};
-    if (::fstat(written.get(), &status) != 0)
+    // A scratch file is where its folder is; a target written in place may
+    // be a file mounted over its name.
+    struct stat status = copy.place.folderStatus;
+    if (copy.kind == WaitingCopy::InPlace && ::fstat(written.get(), &status) != 0)
         return errno;
     if (syncfsReaches(status.st_dev, written.get())) {
         // One flush for each file system in the group: only a whole file
@@ -178,11 +178,7 @@ void GroupCommit::flushNames(std::vector<QString> &failures)
     for (std::size_t i = 0; i < m_waiting.size(); ++i) {
         if (!failures[i].isEmpty() || m_waiting[i].kind == WaitingCopy::InPlace)
             continue; // no new name
-        struct stat folder {};
-        if (::fstat(m_waiting[i].place.folder.get(), &folder) != 0) {
-            failures[i] = nameNotOnDisk(errno);
-            continue;
-        }
+        const struct stat &folder = m_waiting[i].place.folderStatus;
         auto &copies = folders[{folder.st_dev, folder.st_ino}];
         if (copies.empty())
             ++foldersOn[folder.st_dev];

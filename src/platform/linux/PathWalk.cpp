@@ -11,29 +11,6 @@ namespace {
 
 constexpr int MaximumLinks = 40; // as the kernel's own walk
 
-// Whether the kernel's rule for shared sticky folders lets us follow `link`
-// found in `folder`.
-bool mayFollow(int folder, const struct stat &link)
-{
-    struct stat dir {};
-    if (::fstat(folder, &dir) != 0)
-        return false;
-    const bool shared = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
-    return !shared || link.st_uid == ::geteuid() || link.st_uid == dir.st_uid;
-}
-
-QByteArray linkText(int link, const QString &shown)
-{
-    QByteArray text(4096, Qt::Uninitialized);
-    const ssize_t length = ::readlinkat(link, "", text.data(), size_t(text.size()));
-    if (length < 0)
-        FailCopy(shown, SystemReason(errno));
-    if (length == text.size())
-        FailCopy(shown, SystemReason(ENAMETOOLONG));
-    text.truncate(length);
-    return text;
-}
-
 UniqueFd openFolder(int at, const char *name, const QString &shown)
 {
     UniqueFd fd(::openat(at, name, O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -42,67 +19,170 @@ UniqueFd openFolder(int at, const char *name, const QString &shown)
     return fd;
 }
 
+// The path's folder part (up to and with its last '/') and its last name.
+std::pair<QByteArray, QByteArray> splitLast(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return {path.left(slash + 1), path.mid(slash + 1)};
+}
+
+// A walk under way: the folder reached and what is known of it.
+class Walk {
+public:
+    explicit Walk(const QString &shown) : m_shown(shown) {}
+
+    void startAt(const char *where)
+    {
+        m_folder = openFolder(AT_FDCWD, where, m_shown);
+        m_statusKnown = false;
+    }
+    void startAt(const FolderCache &cache)
+    {
+        m_folder.reset(::fcntl(cache.folder.get(), F_DUPFD_CLOEXEC, 0));
+        if (!m_folder.valid())
+            FailCopy(m_shown, SystemReason(errno));
+        m_status = cache.status;
+        m_statusKnown = true;
+    }
+
+    // Walks `path`, all of whose names must be folders.
+    void folders(const QByteArray &path)
+    {
+        QList<QByteArray> rest = path.split('/');
+        while (!rest.isEmpty()) {
+            const QByteArray name = rest.takeFirst();
+            if (name.isEmpty() || name == ".")
+                continue;
+            if (name == "..") {
+                m_folder = openFolder(m_folder.get(), "..", m_shown);
+                m_statusKnown = false;
+                continue;
+            }
+            struct stat status {};
+            UniqueFd entry = open(name, status);
+            if (!entry.valid())
+                FailCopy(m_shown, SystemReason(errno));
+            if (S_ISLNK(status.st_mode)) {
+                rest = follow(entry.get(), status).split('/') + rest;
+                continue;
+            }
+            if (!S_ISDIR(status.st_mode))
+                FailCopy(m_shown, SystemReason(ENOTDIR));
+            m_folder = std::move(entry);
+            m_status = status;
+            m_statusKnown = true;
+        }
+    }
+
+    // `name` in the folder reached, not followed; invalid (errno set) when
+    // it cannot be opened.
+    UniqueFd open(const QByteArray &name, struct stat &status)
+    {
+        UniqueFd entry(::openat(m_folder.get(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (entry.valid() && ::fstat(entry.get(), &status) != 0)
+            FailCopy(m_shown, SystemReason(errno));
+        return entry;
+    }
+
+    // The text of the link `link` found in the folder reached, once the
+    // rules allow following it; an absolute one starts the walk at "/".
+    QByteArray follow(int link, const struct stat &status)
+    {
+        if (++m_links > MaximumLinks)
+            FailCopy(m_shown, SystemReason(ELOOP));
+        if (!mayFollow(status))
+            FailCopy(m_shown, QStringLiteral("not following a symbolic link that belongs to "
+                                             "another user in a shared sticky folder"));
+        QByteArray text(4096, Qt::Uninitialized);
+        const ssize_t length = ::readlinkat(link, "", text.data(), size_t(text.size()));
+        if (length < 0)
+            FailCopy(m_shown, SystemReason(errno));
+        if (length == text.size())
+            FailCopy(m_shown, SystemReason(ENAMETOOLONG));
+        text.truncate(length);
+        if (text.isEmpty())
+            FailCopy(m_shown, SystemReason(ENOENT));
+        if (text.startsWith('/'))
+            startAt("/");
+        return text;
+    }
+
+    const struct stat &folderStatus()
+    {
+        if (!m_statusKnown && ::fstat(m_folder.get(), &m_status) != 0)
+            FailCopy(m_shown, SystemReason(errno));
+        m_statusKnown = true;
+        return m_status;
+    }
+    UniqueFd takeFolder() { return std::move(m_folder); }
+    int folder() const { return m_folder.get(); }
+
+private:
+    // Whether the kernel's rule for shared sticky folders lets us follow a
+    // link with `link`'s owner found in the folder reached.
+    bool mayFollow(const struct stat &link)
+    {
+        const struct stat &dir = folderStatus();
+        const bool shared = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
+        return !shared || link.st_uid == ::geteuid() || link.st_uid == dir.st_uid;
+    }
+
+    const QString &m_shown;
+    UniqueFd m_folder;
+    struct stat m_status {};
+    bool m_statusKnown = false;
+    int m_links = 0;
+};
+
 } // namespace
 
-WalkedPath WalkPath(const QByteArray &path, const QString &shown)
+WalkedPath WalkPath(const QByteArray &path, const QString &shown, FolderCache &cache)
 {
     // "name/" asks for a folder; never create the file "name" instead.
     if (path.endsWith('/'))
         FailCopy(shown, SystemReason(EISDIR));
 
-    QList<QByteArray> rest = path.split('/');
-    UniqueFd folder = openFolder(AT_FDCWD, path.startsWith('/') ? "/" : ".", shown);
-    int links = 0;
-    bool finalNameFromLink = false; // a missing file there means a dangling link
-    while (!rest.isEmpty()) {
-        const QByteArray name = rest.takeFirst();
-        const bool last = rest.isEmpty();
-        if (name.isEmpty() || (name == "." && !last))
-            continue;
-        if (name == "." || name == "..") {
-            if (last)
-                FailCopy(shown, SystemReason(EISDIR));
-            folder = openFolder(folder.get(), name.constData(), shown);
-            continue;
+    auto [folderPart, name] = splitLast(path);
+    Walk walk(shown);
+    if (cache.folder.valid() && cache.path == folderPart) {
+        walk.startAt(cache);
+    } else {
+        walk.startAt(path.startsWith('/') ? "/" : ".");
+        walk.folders(folderPart);
+        cache.folder.reset(::fcntl(walk.folder(), F_DUPFD_CLOEXEC, 0));
+        if (cache.folder.valid()) { // else: no cache, walked afresh next time
+            cache.path = folderPart;
+            cache.status = walk.folderStatus();
         }
-        UniqueFd entry(::openat(folder.get(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    }
+    bool nameFromLink = false; // a missing file there means a dangling link
+    for (;;) {
+        if (name.isEmpty() || name == "." || name == "..")
+            FailCopy(shown, SystemReason(EISDIR));
+        struct stat status {};
+        UniqueFd entry = walk.open(name, status);
         if (!entry.valid()) {
-            if (errno == ENOENT && last && !finalNameFromLink)
-                return {std::move(folder), name, false, {}, {}};
-            if (errno == ENOENT && last)
+            if (errno == ENOENT && !nameFromLink) {
+                const struct stat folderStatus = walk.folderStatus();
+                return {walk.takeFolder(), name, false, {}, {}, folderStatus};
+            }
+            if (errno == ENOENT)
                 FailCopy(shown, QStringLiteral("not writing through dangling symbolic link"));
             FailCopy(shown, SystemReason(errno));
         }
-        struct stat status {};
-        if (::fstat(entry.get(), &status) != 0)
-            FailCopy(shown, SystemReason(errno));
         if (S_ISLNK(status.st_mode)) {
-            if (++links > MaximumLinks)
-                FailCopy(shown, SystemReason(ELOOP));
-            if (!mayFollow(folder.get(), status))
-                FailCopy(shown, QStringLiteral("not following a symbolic link that belongs to "
-                                               "another user in a shared sticky folder"));
-            const QByteArray text = linkText(entry.get(), shown);
-            if (text.isEmpty())
-                FailCopy(shown, SystemReason(ENOENT));
-            if (text.startsWith('/'))
-                folder = openFolder(AT_FDCWD, "/", shown);
+            const QByteArray text = walk.follow(entry.get(), status);
             // A link ending in '/' names a folder, which a file cannot replace.
-            if (last && text.endsWith('/'))
+            if (text.endsWith('/'))
                 FailCopy(shown, SystemReason(EISDIR));
-            finalNameFromLink = finalNameFromLink || last;
-            rest = text.split('/') + rest;
+            nameFromLink = true;
+            std::tie(folderPart, name) = splitLast(text);
+            walk.folders(folderPart);
             continue;
         }
-        if (S_ISDIR(status.st_mode)) {
-            if (last)
-                FailCopy(shown, SystemReason(EISDIR));
-            folder = std::move(entry);
-            continue;
-        }
-        if (!last)
-            FailCopy(shown, SystemReason(ENOTDIR));
-        return {std::move(folder), name, true, std::move(entry), status};
+        if (S_ISDIR(status.st_mode))
+            FailCopy(shown, SystemReason(EISDIR));
+        const struct stat folderStatus = walk.folderStatus();
+        return {walk.takeFolder(), name, true, std::move(entry), status, folderStatus};
     }
-    FailCopy(shown, SystemReason(EISDIR)); // only folders on the way: "/" or "."
 }

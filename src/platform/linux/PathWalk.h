@@ -18,9 +18,19 @@ struct WalkedPath {
     bool exists = false;
     UniqueFd file; // O_PATH, when it exists
     struct stat status {};
+    struct stat folderStatus {};
+};
+
+// The folder the last path walked led to, by the text that named it: a run
+// resolves each folder once and holds it, as many names share one.
+struct FolderCache {
+    QByteArray path; // the path up to its last '/'
+    UniqueFd folder;
+    struct stat status {};
 };
 
 // Throws Failure (naming `shown`) when the path cannot lead to a file: a
 // missing or unreadable folder, a folder where a file is asked for, a
-// dangling link, too many links.
-WalkedPath WalkPath(const QByteArray &path, const QString &shown);
+// dangling link, too many links. A path in the folder `cache` holds starts
+// there; any other replaces what it holds.
+WalkedPath WalkPath(const QByteArray &path, const QString &shown, FolderCache &cache);
