@@ -5,8 +5,9 @@
 
 #include <memory>
 
-// Copies one source file to many targets. The source is opened afresh for
-// every target, so each copy takes the source as it is at that moment.
+// Copies one source file to many targets. Each copy takes the source as it
+// is at that moment: its content is read afresh, and it is opened anew
+// whenever its path has come to lead to another file.
 //
 // A new target is written without a name and given its name only when its
 // content is on disk; an existing one is replaced the same way, by a file

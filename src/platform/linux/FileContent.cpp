@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <memory>
+#include <set>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,15 +116,27 @@ int CopyFileContent(int source, int out, bool outIsEmpty)
 
 #ifdef FICLONE
     // Shares the blocks where the file system can (btrfs, xfs); any error
-    // just means it cannot here.
-    if (outIsEmpty && size > 0 && ::ioctl(out, FICLONE, source) == 0)
-        return 0;
+    // just means it cannot here. One that cannot at all (not across file
+    // systems: that is EXDEV) is not asked again.
+    static thread_local std::set<dev_t> cannotClone;
+    if (outIsEmpty && size > 0 && !cannotClone.count(status.st_dev)) {
+        if (::ioctl(out, FICLONE, source) == 0)
+            return 0;
+        if (errno == EOPNOTSUPP || errno == ENOTTY)
+            cannotClone.insert(status.st_dev);
+    }
 #endif
 
     Copy copy(source, out);
     off_t at = 0;
+    // A file with a block for every byte has no holes to look for.
+    const bool dense = off_t(status.st_blocks) * 512 >= size;
+    if (dense) {
+        if (const int error = copy.range(0, size, at); error != 0)
+            return error;
+    }
     // The data the size covers, segment by segment, holes skipped.
-    while (at < size) {
+    while (!dense && at < size) {
         off_t data = ::lseek(source, at, SEEK_DATA);
         if (data < 0 && errno == ENXIO)
             data = size; // only a hole from here
@@ -149,6 +162,8 @@ int CopyFileContent(int source, int out, bool outIsEmpty)
     // reports no size at all.
     if (const int error = copy.plain(-1, at); error != 0)
         return error;
+    if (dense && outIsEmpty)
+        return 0; // every byte from 0 to `at` written: nothing more, nothing less
     struct stat written {};
     if (::fstat(out, &written) != 0)
         return errno;

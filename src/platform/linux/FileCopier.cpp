@@ -54,8 +54,11 @@ struct FileCopier::Impl {
     mode_t umask = 022;
     GroupCommit group;
     FolderCache folders;
+    UniqueFd source; // the source as last opened
+    dev_t sourceDevice = 0;
+    ino_t sourceInode = 0;
 
-    UniqueFd openSource(const QString &target, struct stat &status) const;
+    int openSource(const QString &target, struct stat &status);
 };
 
 FileCopier::FileCopier(const QString &sourcePath) : d(std::make_unique<Impl>())
@@ -66,26 +69,35 @@ FileCopier::FileCopier(const QString &sourcePath) : d(std::make_unique<Impl>())
 
 FileCopier::~FileCopier() = default;
 
-// The source as it is now, by its path.
-UniqueFd FileCopier::Impl::openSource(const QString &target, struct stat &status) const
+// The source as its path leads now: the file already open while the path
+// still leads to it (its content is read afresh either way), else opened
+// anew. `status` is the file's as it is now.
+int FileCopier::Impl::openSource(const QString &target, struct stat &status)
 {
-    UniqueFd source;
     QString reason = TargetNameProblem(sourcePath);
+    if (reason.isEmpty() && source.valid() &&
+        ::stat(QFile::encodeName(sourcePath).constData(), &status) == 0 &&
+        S_ISREG(status.st_mode) && status.st_dev == sourceDevice && status.st_ino == sourceInode)
+        return source.get();
     if (reason.isEmpty())
         if (const int error = OpenRegular(sourcePath, source, status))
             reason = OpenRegularReason(error);
-    if (!reason.isEmpty())
+    if (!reason.isEmpty()) {
+        source.reset();
         FailCopy(target, Failure(Failure::Action::Read, sourcePath, reason).asReason());
-    return source;
+    }
+    sourceDevice = status.st_dev;
+    sourceInode = status.st_ino;
+    return source.get();
 }
 
 void FileCopier::check(const QString &target)
 {
     struct stat sourceStatus {};
-    const UniqueFd source = d->openSource(target, sourceStatus);
+    const int source = d->openSource(target, sourceStatus);
     const WalkedPath place = resolve(target, d->folders);
     if (place.exists) {
-        OpenExistingTarget(target, place, source.get(), sourceStatus);
+        OpenExistingTarget(target, place, source, sourceStatus);
         return;
     }
     if (::access(procPath(place.folder.get()).constData(), W_OK | X_OK) != 0)
@@ -95,7 +107,7 @@ void FileCopier::check(const QString &target)
 void FileCopier::start(const QString &target)
 {
     struct stat sourceStatus {};
-    const UniqueFd source = d->openSource(target, sourceStatus);
+    const int source = d->openSource(target, sourceStatus);
     WaitingCopy copy;
     copy.target = target;
     copy.place = resolve(target, d->folders);
@@ -107,7 +119,7 @@ void FileCopier::start(const QString &target)
         copy.place = resolve(target, d->folders);
     }
     const auto write = [&](int out) {
-        if (const int error = CopyFileContent(source.get(), out, true))
+        if (const int error = CopyFileContent(source, out, true))
             FailCopy(target, SystemReason(error));
     };
 
@@ -118,7 +130,7 @@ void FileCopier::start(const QString &target)
             FailCopy(target, SystemReason(errno));
         write(copy.scratch.fd.get());
     } else {
-        UniqueFd out = OpenExistingTarget(target, copy.place, source.get(), sourceStatus);
+        UniqueFd out = OpenExistingTarget(target, copy.place, source, sourceStatus);
         copy.kind = WaitingCopy::Replace;
         if (copy.place.status.st_nlink == 1) {
             copy.scratch = CreateScratch(copy.place.folder.get(), 0600, 0);
@@ -134,8 +146,8 @@ void FileCopier::start(const QString &target)
         if (!copy.scratch.fd.valid()) {
             if (!out.valid())
                 FailCopy(target, SystemReason(ETXTBSY));
-            WriteInPlace(target, source.get(), out.get(), sourceStatus.st_size,
-                         copy.place.folder.get(), std::move(staged));
+            WriteInPlace(target, source, out.get(), sourceStatus.st_size, copy.place.folder.get(),
+                         std::move(staged));
             copy.kind = WaitingCopy::InPlace;
             copy.inPlace = std::move(out);
         }
