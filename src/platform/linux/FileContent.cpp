@@ -112,6 +112,11 @@ int CopyFileContent(int source, int out, bool outIsEmpty)
     struct stat status {};
     if (::fstat(source, &status) != 0)
         return errno;
+    return CopyFileContent(source, status, out, outIsEmpty);
+}
+
+int CopyFileContent(int source, const struct stat &status, int out, bool outIsEmpty)
+{
     const off_t size = status.st_size;
 
 #ifdef FICLONE

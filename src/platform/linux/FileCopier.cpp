@@ -119,7 +119,7 @@ void FileCopier::start(const QString &target)
         copy.place = resolve(target, d->folders);
     }
     const auto write = [&](int out) {
-        if (const int error = CopyFileContent(source, out, true))
+        if (const int error = CopyFileContent(source, sourceStatus, out, true))
             FailCopy(target, SystemReason(error));
     };
 

@@ -125,7 +125,8 @@ int GroupCommit::settle(WaitingCopy &copy, std::map<dev_t, int> &flushed)
     struct stat status = copy.place.folderStatus;
     if (copy.kind == WaitingCopy::InPlace && ::fstat(written.get(), &status) != 0)
         return errno;
-    if (syncfsReaches(status.st_dev, written.get())) {
+    const bool local = syncfsReaches(status.st_dev, written.get());
+    if (local) {
         // One flush for each file system in the group: only a whole file
         // system's flush is sure to cover every file (btrfs logs each file
         // on its own).
@@ -140,9 +141,12 @@ int GroupCommit::settle(WaitingCopy &copy, std::map<dev_t, int> &flushed)
     // A FUSE server or a network file system may report a failed write only
     // when the file is closed. A descriptor no longer needed is closed; an
     // unnamed file's, needed to name it, is duplicated and the duplicate
-    // closed, which asks the same question.
+    // closed, which asks the same question (the local file systems syncfs
+    // reaches have nothing to say at a close).
     if (copy.kind == WaitingCopy::InPlace || !copy.scratch.name.isEmpty())
         return written.close() == 0 ? 0 : errno;
+    if (local)
+        return 0;
     const int duplicate = ::fcntl(written.get(), F_DUPFD_CLOEXEC, 0);
     return duplicate >= 0 && ::close(duplicate) == 0 ? 0 : errno;
 }

@@ -31,16 +31,10 @@ class Walk {
 public:
     explicit Walk(const QString &shown) : m_shown(shown) {}
 
-    void startAt(const char *where)
-    {
-        m_folder = openFolder(AT_FDCWD, where, m_shown);
-        m_statusKnown = false;
-    }
+    void startAt(const char *where) { moveTo(openFolder(AT_FDCWD, where, m_shown)); }
     void startAt(const FolderCache &cache)
     {
-        m_folder.reset(::fcntl(cache.folder.get(), F_DUPFD_CLOEXEC, 0));
-        if (!m_folder.valid())
-            FailCopy(m_shown, SystemReason(errno));
+        m_shared = cache.folder;
         m_status = cache.status;
         m_statusKnown = true;
     }
@@ -54,8 +48,7 @@ public:
             if (name.isEmpty() || name == ".")
                 continue;
             if (name == "..") {
-                m_folder = openFolder(m_folder.get(), "..", m_shown);
-                m_statusKnown = false;
+                moveTo(openFolder(folder(), "..", m_shown));
                 continue;
             }
             struct stat status {};
@@ -68,7 +61,7 @@ public:
             }
             if (!S_ISDIR(status.st_mode))
                 FailCopy(m_shown, SystemReason(ENOTDIR));
-            m_folder = std::move(entry);
+            moveTo(std::move(entry));
             m_status = status;
             m_statusKnown = true;
         }
@@ -78,7 +71,7 @@ public:
     // it cannot be opened.
     UniqueFd open(const QByteArray &name, struct stat &status)
     {
-        UniqueFd entry(::openat(m_folder.get(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        UniqueFd entry(::openat(folder(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (entry.valid() && ::fstat(entry.get(), &status) != 0)
             FailCopy(m_shown, SystemReason(errno));
         return entry;
@@ -109,15 +102,28 @@ public:
 
     const struct stat &folderStatus()
     {
-        if (!m_statusKnown && ::fstat(m_folder.get(), &m_status) != 0)
+        if (!m_statusKnown && ::fstat(folder(), &m_status) != 0)
             FailCopy(m_shown, SystemReason(errno));
         m_statusKnown = true;
         return m_status;
     }
-    UniqueFd takeFolder() { return std::move(m_folder); }
-    int folder() const { return m_folder.get(); }
+    // The folder reached, shared from then on.
+    SharedFd takeFolder()
+    {
+        if (!m_shared.valid())
+            m_shared = SharedFd(std::move(m_folder));
+        return m_shared;
+    }
+    int folder() const { return m_shared.valid() ? m_shared.get() : m_folder.get(); }
 
 private:
+    void moveTo(UniqueFd folder)
+    {
+        m_folder = std::move(folder);
+        m_shared = {};
+        m_statusKnown = false;
+    }
+
     // Whether the kernel's rule for shared sticky folders lets us follow a
     // link with `link`'s owner found in the folder reached.
     bool mayFollow(const struct stat &link)
@@ -129,6 +135,7 @@ private:
 
     const QString &m_shown;
     UniqueFd m_folder;
+    SharedFd m_shared; // the folder, when it came shared (from the cache)
     struct stat m_status {};
     bool m_statusKnown = false;
     int m_links = 0;
@@ -149,11 +156,9 @@ WalkedPath WalkPath(const QByteArray &path, const QString &shown, FolderCache &c
     } else {
         walk.startAt(path.startsWith('/') ? "/" : ".");
         walk.folders(folderPart);
-        cache.folder.reset(::fcntl(walk.folder(), F_DUPFD_CLOEXEC, 0));
-        if (cache.folder.valid()) { // else: no cache, walked afresh next time
-            cache.path = folderPart;
-            cache.status = walk.folderStatus();
-        }
+        cache.status = walk.folderStatus();
+        cache.folder = walk.takeFolder();
+        cache.path = folderPart;
     }
     bool nameFromLink = false; // a missing file there means a dangling link
     for (;;) {

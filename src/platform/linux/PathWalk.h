@@ -3,7 +3,20 @@
 #include "platform/linux/UniqueFd.h"
 
 #include <QByteArray>
+#include <memory>
 #include <sys/stat.h>
+
+// A folder's descriptor, shared by the copies waiting to be named in it.
+class SharedFd {
+public:
+    SharedFd() = default;
+    explicit SharedFd(UniqueFd fd) : m_fd(std::make_shared<const UniqueFd>(std::move(fd))) {}
+    int get() const { return m_fd ? m_fd->get() : -1; }
+    bool valid() const { return get() >= 0; }
+
+private:
+    std::shared_ptr<const UniqueFd> m_fd;
+};
 
 // Where a target path leads, resolved once, one component at a time, and
 // held: the folder it ends in (an O_PATH descriptor) and the name in it, so
@@ -13,7 +26,7 @@
 // is followed only when it belongs to us or to the folder's owner, even
 // where the system does not enforce that rule itself.
 struct WalkedPath {
-    UniqueFd folder;
+    SharedFd folder;
     QByteArray name;
     bool exists = false;
     UniqueFd file; // O_PATH, when it exists
@@ -25,7 +38,7 @@ struct WalkedPath {
 // resolves each folder once and holds it, as many names share one.
 struct FolderCache {
     QByteArray path; // the path up to its last '/'
-    UniqueFd folder;
+    SharedFd folder;
     struct stat status {};
 };
 
