@@ -3,6 +3,7 @@
 #include "base/Failure.h"
 #include "platform/SystemReason.h"
 #include "platform/windows/OpenRegular.h"
+#include "platform/windows/RealPath.h"
 #include "platform/windows/TargetName.h"
 #include "platform/windows/WinFiles.h"
 
@@ -120,19 +121,25 @@ TargetState FileCopier::Impl::find(const QString &target) const
     state.path = LongPath(target);
     if (state.path.empty())
         FailCopy(target, SystemReason(::GetLastError()));
-    state.folder = state.path.substr(0, state.path.find_last_of(L'\\') + 1);
-    const UniqueHandle existing = OpenForQuery(state.path);
+    bool dangling = false;
+    const UniqueHandle existing = OpenFollowingLinks(state.path, dangling);
     if (existing.valid()) {
         if (::GetFileType(existing.get()) != FILE_TYPE_DISK)
             FailCopy(target, QStringLiteral("it is not a regular file"));
         if (!::GetFileInformationByHandle(existing.get(), &state.info))
             FailCopy(target, SystemReason(::GetLastError()));
+        // Replaced where it is and by its own name: a link stays and its
+        // file gets the copy; a short name or other case does not rename it.
+        state.path = RealPath(existing.get(), state.path);
+        if (state.path.empty())
+            FailCopy(target, SystemReason(::GetLastError()));
         state.exists = true;
-        return state;
-    }
-    const DWORD error = ::GetLastError();
-    if (error != ERROR_FILE_NOT_FOUND)
+    } else if (dangling) {
+        FailCopy(target, QStringLiteral("not writing through dangling symbolic link"));
+    } else if (const DWORD error = ::GetLastError(); error != ERROR_FILE_NOT_FOUND) {
         FailCopy(target, SystemReason(error)); // no folder, no access, a bad name
+    }
+    state.folder = state.path.substr(0, state.path.find_last_of(L'\\') + 1);
     return state;
 }
 

@@ -1,5 +1,6 @@
-// What only the Windows copier meets: attributes and short 8.3 names. The
-// names only Windows refuses are rows of the shared table.
+// What only the Windows copier meets: attributes, short 8.3 names and
+// links as Windows makes them. The names only Windows refuses are rows of
+// the shared table.
 #include "platform/FileCopier.h"
 
 #include "support/CopyChecks.h"
@@ -7,6 +8,81 @@
 
 using namespace copychecks;
 using namespace fixtures;
+
+namespace {
+
+const wchar_t *wide(const QString &path)
+{
+    return reinterpret_cast<const wchar_t *>(path.utf16());
+}
+
+bool underWine()
+{
+    return ::GetProcAddress(::GetModuleHandleW(L"ntdll"), "wine_get_version") != nullptr;
+}
+
+// Makes `at` a symbolic link to the file `to` (both absolute). Wine's
+// CreateSymbolicLinkW makes nothing; there the link is one of the Linux file
+// system below, made by Linux's own call, which Wine follows as Windows
+// follows its links (it shows no link as such, not even one leading
+// nowhere).
+bool makeSymbolicLink(const QString &toPath, const QString &atPath)
+{
+    const QString to = QDir::toNativeSeparators(toPath), at = QDir::toNativeSeparators(atPath);
+    if (!underWine())
+        return ::CreateSymbolicLinkW(wide(at), wide(to),
+                                     SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) &&
+               (::GetFileAttributesW(wide(at)) & FILE_ATTRIBUTE_REPARSE_POINT);
+    using UnixName = char *(CDECL *)(const wchar_t *);
+    // Through void (*)(): the cast any function pointer may take.
+    const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void (*)()>(
+        ::GetProcAddress(::GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+    char *const unixTo = unixName ? unixName(wide(to)) : nullptr;
+    char *const unixAt = unixName ? unixName(wide(at)) : nullptr;
+    long result = -1;
+    if (unixTo && unixAt) {
+        constexpr long linuxSymlink = 88; // symlink(2) on x86-64
+        asm volatile("syscall"
+                     : "=a"(result)
+                     : "a"(linuxSymlink), "D"(unixTo), "S"(unixAt)
+                     : "rcx", "r11", "memory");
+    }
+    ::HeapFree(::GetProcessHeap(), 0, unixTo);
+    ::HeapFree(::GetProcessHeap(), 0, unixAt);
+    return result == 0;
+}
+
+// The volume and index of the file `path` leads to: one file, one answer.
+QString fileIdentity(const QString &path)
+{
+    const HANDLE file = ::CreateFileW(wide(path), FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = file != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(file, &info);
+    if (file != INVALID_HANDLE_VALUE)
+        ::CloseHandle(file);
+    return known ? QStringLiteral("%1:%2:%3")
+                       .arg(info.dwVolumeSerialNumber)
+                       .arg(info.nFileIndexHigh)
+                       .arg(info.nFileIndexLow)
+                 : QString();
+}
+
+QString shortNameOf(const QString &path)
+{
+    wchar_t name[MAX_PATH];
+    const DWORD length = ::GetShortPathNameW(wide(path), name, MAX_PATH);
+    return length == 0 || length >= MAX_PATH ? QString()
+                                             : QString::fromWCharArray(name, int(length));
+}
+
+QStringList listing(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                               QDir::NoDotAndDotDot);
+}
+
+} // namespace
 
 class WindowsFileCopierTest : public QObject {
     Q_OBJECT
@@ -42,15 +118,68 @@ private slots:
         QCOMPARE(dir.read("dup.txt"), QByteArray("new"));
     }
 
+    // The file a target name leads to is replaced where it is, under its own
+    // name: a link stays a link to it, another spelling renames nothing.
+    void replacingKeepsTheFilesOwnName_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("way");
+        QTest::newRow("in other case") << "Report.txt"
+                                       << "case";
+        QTest::newRow("by its short name") << "long target name.txt"
+                                           << "short name";
+        QTest::newRow("symbolic link beside it") << "file.txt"
+                                                 << "link";
+        QTest::newRow("symbolic link to another folder") << "real/file.txt"
+                                                         << "link";
+        QTest::newRow("link to a link to another folder") << "real/file.txt"
+                                                          << "link to link";
+    }
+    void replacingKeepsTheFilesOwnName()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, way);
+        TempFolder dir;
+        dir.mkdir("real");
+        FileCopier copier(dir.write("src.txt", "new"));
+        const QString real = dir.write(file, "the old content");
+        QString target = dir.at(file.toUpper()); // in other case
+        if (way == "short name" && (target = shortNameOf(real)).endsWith(file))
+            QSKIP("this volume keeps no short names");
+        if (way.startsWith("link")) {
+            target = dir.at("link.txt");
+            if (!makeSymbolicLink(real, target))
+                QSKIP("this account may not make symbolic links");
+            if (way == "link to link") {
+                QVERIFY(makeSymbolicLink(target, dir.at("link2.txt")));
+                target = dir.at("link2.txt");
+            }
+        }
+        const QStringList before = listing(dir.path()) + listing(dir.at("real"));
+        copier.copyTo(target);
+        QCOMPARE(dir.read(file), QByteArray("new"));
+        QCOMPARE(listing(dir.path()) + listing(dir.at("real")), before);
+        QCOMPARE(fileIdentity(target), fileIdentity(real)); // a link still leads to it
+    }
+
+    // As on Linux; Wine shows such a link as no file at all.
+    void refusesADanglingSymbolicLink()
+    {
+        if (underWine())
+            QSKIP("Wine shows a link that leads nowhere as no file at all");
+        TempFolder dir;
+        const QString source = dir.write("src.txt", "x");
+        if (!makeSymbolicLink(dir.at("missing.txt"), dir.at("dangling.txt")))
+            QSKIP("this account may not make symbolic links");
+        QVERIFY(refusedLeavingAlone(dir.path(), source, "dangling.txt", "dangling symbolic link"));
+    }
+
     void refusesTheSourceByItsShortName()
     {
         TempFolder dir;
         const QString source = dir.write("long source name.txt", "x");
-        wchar_t shortName[MAX_PATH];
-        const DWORD length = ::GetShortPathNameW(reinterpret_cast<const wchar_t *>(source.utf16()),
-                                                 shortName, MAX_PATH);
-        const QString spelling = QString::fromWCharArray(shortName, int(length));
-        if (length == 0 || length >= MAX_PATH || spelling.endsWith("long source name.txt"))
+        const QString spelling = shortNameOf(source);
+        if (spelling.isEmpty() || spelling.endsWith("long source name.txt"))
             QSKIP("this volume keeps no short names");
         QVERIFY(refusedLeavingAlone(dir.path(), source, spelling, "it is the file being copied"));
     }
