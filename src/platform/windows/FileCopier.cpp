@@ -4,6 +4,7 @@
 #include "platform/SystemReason.h"
 #include "platform/windows/OpenRegular.h"
 #include "platform/windows/RealPath.h"
+#include "platform/windows/ReplaceTarget.h"
 #include "platform/windows/TargetName.h"
 #include "platform/windows/WinFiles.h"
 
@@ -251,7 +252,6 @@ QString FileCopier::Impl::give(Waiting &copy, std::set<FileIdentity> &named) con
         return SystemReason(::GetLastError());
     copy.scratch.reset();
 
-    BOOL done = FALSE;
     UniqueHandle now = OpenForQuery(copy.state.path);
     BY_HANDLE_FILE_INFORMATION there{};
     const bool exists = now.valid() && ::GetFileInformationByHandle(now.get(), &there);
@@ -261,29 +261,19 @@ QString FileCopier::Impl::give(Waiting &copy, std::set<FileIdentity> &named) con
             ::DeleteFileW(copy.scratchPath.c_str());
             return QStringLiteral("it was replaced during the copy; it was left as it is");
         }
-        // Keeps the target's attributes, ACL, streams and creation time.
-        done = ::ReplaceFileW(copy.state.path.c_str(), copy.scratchPath.c_str(), nullptr, 0,
-                              nullptr, nullptr);
+        if (QString failure =
+                ReplaceTarget(copy.state.path, copy.scratchPath, copy.state.info.dwFileAttributes);
+            !failure.isEmpty())
+            return failure;
     } else if (exists && !named.count(IdentityOf(there))) {
         ::DeleteFileW(copy.scratchPath.c_str());
         return QStringLiteral("a file of that name appeared during the copy; it was left as it is");
-    } else {
-        // Listed twice in one group: the later copy replaces the earlier.
-        done = ::MoveFileExW(copy.scratchPath.c_str(), copy.state.path.c_str(),
-                             MOVEFILE_WRITE_THROUGH | (exists ? MOVEFILE_REPLACE_EXISTING : 0));
-    }
-    if (!done) {
+    } else if (!::MoveFileExW(copy.scratchPath.c_str(), copy.state.path.c_str(),
+                              MOVEFILE_WRITE_THROUGH | (exists ? MOVEFILE_REPLACE_EXISTING : 0))) {
+        // (Listed twice in one group, the later copy replaces the earlier.)
         const DWORD error = ::GetLastError();
         ::DeleteFileW(copy.scratchPath.c_str());
         return SystemReason(error);
-    }
-    if (copy.kind == Waiting::Replace) {
-        // Windows' ReplaceFileW keeps them already; Wine's does not.
-        constexpr DWORD settable = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-        const DWORD kept = copy.state.info.dwFileAttributes & settable;
-        if ((::GetFileAttributesW(copy.state.path.c_str()) & settable) != kept)
-            ::SetFileAttributesW(copy.state.path.c_str(), kept ? kept : FILE_ATTRIBUTE_NORMAL);
     }
     const UniqueHandle made = OpenForQuery(copy.state.path);
     BY_HANDLE_FILE_INFORMATION madeInfo{};

@@ -1,0 +1,48 @@
+#include "platform/windows/ReplaceTarget.h"
+
+#include "platform/SystemReason.h"
+
+namespace {
+
+// Windows' ReplaceFileW keeps the attributes already; Wine's does not.
+void keepAttributes(const std::wstring &target, DWORD attributes)
+{
+    constexpr DWORD settable = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                               FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD kept = attributes & settable;
+    if ((::GetFileAttributesW(target.c_str()) & settable) != kept)
+        ::SetFileAttributesW(target.c_str(), kept ? kept : FILE_ATTRIBUTE_NORMAL);
+}
+
+} // namespace
+
+BOOL SystemReplace(const wchar_t *target, const wchar_t *replacement)
+{
+    return ::ReplaceFileW(target, replacement, nullptr, 0, nullptr, nullptr);
+}
+
+QString ReplaceTarget(const std::wstring &target, const std::wstring &scratch, DWORD attributes,
+                      ReplaceCall replace)
+{
+    if (replace(target.c_str(), scratch.c_str())) {
+        keepAttributes(target, attributes);
+        return {};
+    }
+    const DWORD error = ::GetLastError();
+    const QString reason = SystemReason(error);
+    // Whatever holds the name after these two errors, it may not be the
+    // target; after the others the target is there, as it was.
+    if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT && error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 &&
+        ::GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        ::DeleteFileW(scratch.c_str());
+        return reason;
+    }
+    if (::MoveFileExW(scratch.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        keepAttributes(target, attributes);
+        return QStringLiteral("%1; the new content was moved to its name instead, and may "
+                              "lack the old file's permissions and streams")
+            .arg(reason);
+    }
+    return QStringLiteral("%1; the new content was kept beside it as \"%2\"")
+        .arg(reason, QString::fromStdWString(scratch.substr(scratch.find_last_of(L'\\') + 1)));
+}

@@ -1,0 +1,90 @@
+// A target's replacement when Windows' ReplaceFileW fails half-way. Neither
+// Windows nor Wine fails so on demand, so stand-ins do to the files what
+// Windows documents for each error.
+#include "platform/windows/ReplaceTarget.h"
+
+#include "platform/SystemReason.h"
+#include "platform/windows/WinFiles.h"
+#include "support/FileFixtures.h"
+
+using namespace fixtures;
+
+namespace {
+
+BOOL failWith(DWORD error)
+{
+    ::SetLastError(error);
+    return FALSE;
+}
+
+// ERROR_UNABLE_TO_REMOVE_REPLACED: both files keep their names.
+BOOL bothKept(const wchar_t *, const wchar_t *)
+{
+    return failWith(ERROR_UNABLE_TO_REMOVE_REPLACED);
+}
+
+// ERROR_UNABLE_TO_MOVE_REPLACEMENT without a backup: the target is gone.
+BOOL targetGone(const wchar_t *target, const wchar_t *)
+{
+    return ::DeleteFileW(target) && failWith(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+}
+
+// ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: the target is under another name.
+BOOL targetMovedAway(const wchar_t *target, const wchar_t *)
+{
+    return ::MoveFileW(target, (std::wstring(target) + L".elsewhere").c_str()) &&
+           failWith(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
+}
+
+// The target gone, and its name taken before the scratch could have it.
+BOOL targetGoneNameTaken(const wchar_t *target, const wchar_t *)
+{
+    return ::DeleteFileW(target) && ::CreateDirectoryW(target, nullptr) &&
+           failWith(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+}
+
+} // namespace
+
+class ReplaceTargetTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void noFailureLosesTheNewContent_data()
+    {
+        QTest::addColumn<int>("replace");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<bool>("scratchKept");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("replaced") << 0 << QByteArray("new") << false << QString();
+        QTest::newRow("1175: both kept, the target untouched")
+            << 1 << QByteArray("old") << false << SystemReason(ERROR_UNABLE_TO_REMOVE_REPLACED);
+        QTest::newRow("1176: the target gone, the copy moved to its name")
+            << 2 << QByteArray("new") << false << "the new content was moved to its name";
+        QTest::newRow("1177: the target moved away, the copy moved to its name")
+            << 3 << QByteArray("new") << false << "the new content was moved to its name";
+        QTest::newRow("1176 and the name taken: the copy kept beside it")
+            << 4 << QByteArray("<unreadable>") << true << "the new content was kept beside it as";
+    }
+    void noFailureLosesTheNewContent()
+    {
+        QFETCH(int, replace);
+        QFETCH(QByteArray, target);
+        QFETCH(bool, scratchKept);
+        QFETCH(QString, failure);
+        const ReplaceCall calls[] = {SystemReplace, bothKept, targetGone, targetMovedAway,
+                                     targetGoneNameTaken};
+        TempFolder dir;
+        dir.write("t.txt", "old");
+        const QString scratch = dir.write(".scratch", "new");
+        const QString told = ReplaceTarget(LongPath(dir.at("t.txt")), LongPath(scratch),
+                                           FILE_ATTRIBUTE_NORMAL, calls[replace]);
+        QCOMPARE(dir.read("t.txt"), target);
+        QCOMPARE(dir.read(".scratch"), scratchKept ? QByteArray("new") : "<unreadable>");
+        QVERIFY2(failure.isEmpty() ? told.isEmpty() : told.contains(failure), qPrintable(told));
+        if (scratchKept)
+            QVERIFY(told.contains("\".scratch\""));
+    }
+};
+
+QTEST_GUILESS_MAIN(ReplaceTargetTest)
+#include "ReplaceTargetTest.moc"
