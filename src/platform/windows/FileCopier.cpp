@@ -5,10 +5,10 @@
 #include "platform/windows/OpenRegular.h"
 #include "platform/windows/RealPath.h"
 #include "platform/windows/ReplaceTarget.h"
+#include "platform/windows/Scratch.h"
 #include "platform/windows/TargetName.h"
 #include "platform/windows/WinFiles.h"
 
-#include <QRandomGenerator>
 #include <algorithm>
 #include <set>
 #include <vector>
@@ -17,13 +17,6 @@ namespace {
 
 constexpr std::size_t MaximumGroup = 64; // open scratch files waiting at once
 constexpr DWORD ChunkSize = 1 << 20;
-
-bool setDeleteOnClose(HANDLE file, bool remove)
-{
-    FILE_DISPOSITION_INFO disposition{remove};
-    return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
-                                        sizeof disposition);
-}
 
 // The target as found: what it is now, or that there is none.
 struct TargetState {
@@ -39,10 +32,7 @@ struct Waiting {
     QString target;
     Kind kind = New;
     TargetState state;
-    // New, Replace: a hidden scratch file beside the target, marked for
-    // deletion on close, so that a failure or a crash leaves nothing behind.
-    std::wstring scratchPath;
-    UniqueHandle scratch;
+    Scratch scratch; // New, Replace: beside the target
 };
 
 // Copies the whole content of `source` (from its start) to `out`, after
@@ -199,23 +189,10 @@ void FileCopier::start(const QString &target)
     // part it from its other names.
     DWORD error = 0;
     if (copy.kind == Waiting::New || copy.state.info.nNumberOfLinks == 1) {
-        for (int tries = 0; tries < 100; ++tries) {
-            copy.scratchPath = copy.state.folder + FileCopier::randomScratchName().toStdWString();
-            copy.scratch.reset(::CreateFileW(copy.scratchPath.c_str(),
-                                             GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
-                                             CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
-            error = copy.scratch.valid() ? 0 : ::GetLastError();
-            if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
-                break;
-        }
-        if (error == 0 && !setDeleteOnClose(copy.scratch.get(), true)) {
-            error = ::GetLastError();
-            copy.scratch.reset();
-            ::DeleteFileW(copy.scratchPath.c_str());
-        }
+        error = CreateScratch(copy.state.folder, copy.scratch);
     }
-    if (copy.scratch.valid()) {
-        if (const DWORD failed = copyContent(source.get(), copy.scratch.get(), size, false))
+    if (copy.scratch.file.valid()) {
+        if (const DWORD failed = copyContent(source.get(), copy.scratch.file.get(), size, false))
             FailCopy(target, SystemReason(failed));
     } else if (copy.kind == Waiting::New || (error != 0 && error != ERROR_ACCESS_DENIED)) {
         FailCopy(target, SystemReason(error));
@@ -244,36 +221,23 @@ QString FileCopier::Impl::give(Waiting &copy, std::set<FileIdentity> &named) con
 {
     if (copy.kind == Waiting::InPlace)
         return {};
-    // Seen plain, and kept when the handle closes.
-    FILE_BASIC_INFO basic{};
-    basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-    if (!::SetFileInformationByHandle(copy.scratch.get(), FileBasicInfo, &basic, sizeof basic) ||
-        !setDeleteOnClose(copy.scratch.get(), false))
-        return SystemReason(::GetLastError());
-    copy.scratch.reset();
-
     UniqueHandle now = OpenForQuery(copy.state.path);
     BY_HANDLE_FILE_INFORMATION there{};
     const bool exists = now.valid() && ::GetFileInformationByHandle(now.get(), &there);
     now.reset(); // the rename below must find the target unopened
+    // Failed here, the scratch goes when its handle closes.
     if (copy.kind == Waiting::Replace) {
-        if (!exists || IdentityOf(there) != IdentityOf(copy.state.info)) {
-            ::DeleteFileW(copy.scratchPath.c_str());
+        if (!exists || IdentityOf(there) != IdentityOf(copy.state.info))
             return QStringLiteral("it was replaced during the copy; it was left as it is");
-        }
         if (QString failure =
-                ReplaceTarget(copy.state.path, copy.scratchPath, copy.state.info.dwFileAttributes);
+                ReplaceTarget(copy.scratch, copy.state.path, copy.state.info.dwFileAttributes);
             !failure.isEmpty())
             return failure;
     } else if (exists && !named.count(IdentityOf(there))) {
-        ::DeleteFileW(copy.scratchPath.c_str());
         return QStringLiteral("a file of that name appeared during the copy; it was left as it is");
-    } else if (!::MoveFileExW(copy.scratchPath.c_str(), copy.state.path.c_str(),
-                              MOVEFILE_WRITE_THROUGH | (exists ? MOVEFILE_REPLACE_EXISTING : 0))) {
-        // (Listed twice in one group, the later copy replaces the earlier.)
-        const DWORD error = ::GetLastError();
-        ::DeleteFileW(copy.scratchPath.c_str());
-        return SystemReason(error);
+    } else if (QString failure = NameScratch(copy.scratch, copy.state.path, exists);
+               !failure.isEmpty()) {
+        return failure; // (listed twice in one group, the later copy replaces the earlier)
     }
     const UniqueHandle made = OpenForQuery(copy.state.path);
     BY_HANDLE_FILE_INFORMATION madeInfo{};

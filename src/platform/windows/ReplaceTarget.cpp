@@ -21,10 +21,18 @@ BOOL SystemReplace(const wchar_t *target, const wchar_t *replacement)
     return ::ReplaceFileW(target, replacement, nullptr, 0, nullptr, nullptr);
 }
 
-QString ReplaceTarget(const std::wstring &target, const std::wstring &scratch, DWORD attributes,
+QString ReplaceTarget(Scratch &scratch, const std::wstring &target, DWORD attributes,
                       ReplaceCall replace)
 {
-    if (replace(target.c_str(), scratch.c_str())) {
+    // ReplaceFileW opens the scratch itself: kept from here on, but hidden.
+    if (!SetDeleteOnClose(scratch.file.get(), false))
+        return SystemReason(::GetLastError()); // and it goes with its handle
+    if (!scratch.file.close()) {
+        const DWORD error = ::GetLastError();
+        ::DeleteFileW(scratch.path.c_str());
+        return SystemReason(error);
+    }
+    if (replace(target.c_str(), scratch.path.c_str())) {
         keepAttributes(target, attributes);
         return {};
     }
@@ -34,15 +42,18 @@ QString ReplaceTarget(const std::wstring &target, const std::wstring &scratch, D
     // target; after the others the target is there, as it was.
     if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT && error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 &&
         ::GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        ::DeleteFileW(scratch.c_str());
+        ::DeleteFileW(scratch.path.c_str());
         return reason;
     }
-    if (::MoveFileExW(scratch.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    if (::MoveFileExW(scratch.path.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
         keepAttributes(target, attributes);
         return QStringLiteral("%1; the new content was moved to its name instead, and may "
                               "lack the old file's permissions and streams")
             .arg(reason);
     }
+    // Seen, so that it can be found.
+    ::SetFileAttributesW(scratch.path.c_str(), FILE_ATTRIBUTE_NORMAL);
     return QStringLiteral("%1; the new content was kept beside it as \"%2\"")
-        .arg(reason, QString::fromStdWString(scratch.substr(scratch.find_last_of(L'\\') + 1)));
+        .arg(reason,
+             QString::fromStdWString(scratch.path.substr(scratch.path.find_last_of(L'\\') + 1)));
 }

@@ -1,9 +1,10 @@
-// A target's replacement when Windows' ReplaceFileW fails half-way. Neither
-// Windows nor Wine fails so on demand, so stand-ins do to the files what
-// Windows documents for each error.
+// A target's replacement, and what is left when Windows' ReplaceFileW fails
+// half-way. Neither Windows nor Wine fails so on demand: stand-ins do to the
+// files what Windows documents for each error.
 #include "platform/windows/ReplaceTarget.h"
 
 #include "platform/SystemReason.h"
+#include "platform/windows/Scratch.h"
 #include "platform/windows/WinFiles.h"
 #include "support/FileFixtures.h"
 
@@ -11,10 +12,20 @@ using namespace fixtures;
 
 namespace {
 
+// Whether each replace found the scratch still hidden: a crash then leaves
+// nothing to see.
+bool replacementHidden = false;
+
 BOOL failWith(DWORD error)
 {
     ::SetLastError(error);
     return FALSE;
+}
+
+BOOL replaced(const wchar_t *target, const wchar_t *replacement)
+{
+    replacementHidden = ::GetFileAttributesW(replacement) & FILE_ATTRIBUTE_HIDDEN;
+    return SystemReplace(target, replacement);
 }
 
 // ERROR_UNABLE_TO_REMOVE_REPLACED: both files keep their names.
@@ -71,18 +82,25 @@ private slots:
         QFETCH(QByteArray, target);
         QFETCH(bool, scratchKept);
         QFETCH(QString, failure);
-        const ReplaceCall calls[] = {SystemReplace, bothKept, targetGone, targetMovedAway,
+        const ReplaceCall calls[] = {replaced, bothKept, targetGone, targetMovedAway,
                                      targetGoneNameTaken};
         TempFolder dir;
         dir.write("t.txt", "old");
-        const QString scratch = dir.write(".scratch", "new");
-        const QString told = ReplaceTarget(LongPath(dir.at("t.txt")), LongPath(scratch),
+        Scratch scratch;
+        DWORD wrote = 0;
+        QCOMPARE(CreateScratch(LongPath(dir.path() + "/"), scratch), DWORD(0));
+        QVERIFY(::WriteFile(scratch.file.get(), "new", 3, &wrote, nullptr) && wrote == 3);
+        const QString name = QString::fromStdWString(scratch.path).section('\\', -1);
+        replacementHidden = false;
+        const QString told = ReplaceTarget(scratch, LongPath(dir.at("t.txt")),
                                            FILE_ATTRIBUTE_NORMAL, calls[replace]);
         QCOMPARE(dir.read("t.txt"), target);
-        QCOMPARE(dir.read(".scratch"), scratchKept ? QByteArray("new") : "<unreadable>");
+        QCOMPARE(dir.read(name), scratchKept ? QByteArray("new") : "<unreadable>");
         QVERIFY2(failure.isEmpty() ? told.isEmpty() : told.contains(failure), qPrintable(told));
-        if (scratchKept)
-            QVERIFY(told.contains("\".scratch\""));
+        if (replace == 0) // kept hidden until named, and then seen
+            QVERIFY(replacementHidden && !QFileInfo(dir.at("t.txt")).isHidden());
+        if (scratchKept) // named, so that it can be found
+            QVERIFY(told.contains('"' + name + '"'));
     }
 };
 
