@@ -2,6 +2,7 @@
 
 #include "base/Failure.h"
 #include "platform/SystemReason.h"
+#include "platform/windows/FileContent.h"
 #include "platform/windows/OpenRegular.h"
 #include "platform/windows/RealPath.h"
 #include "platform/windows/ReplaceTarget.h"
@@ -16,11 +17,10 @@
 namespace {
 
 constexpr std::size_t MaximumGroup = 64; // open scratch files waiting at once
-constexpr DWORD ChunkSize = 1 << 20;
 
 // The target as found: what it is now, or that there is none.
 struct TargetState {
-    std::wstring path;   // long form
+    std::wstring path;   // long form; an existing target's real path
     std::wstring folder; // long form, with its final backslash
     bool exists = false;
     BY_HANDLE_FILE_INFORMATION info{};
@@ -34,41 +34,6 @@ struct Waiting {
     TargetState state;
     Scratch scratch; // New, Replace: beside the target
 };
-
-// Copies the whole content of `source` (from its start) to `out`, after
-// reserving the space so a full disk fails before anything is written.
-DWORD copyContent(HANDLE source, HANDLE out, LONGLONG size, bool truncate)
-{
-    // Only ever grown: an allocation below the current size would cut the
-    // file (a target written in place) before its new content is there.
-    LARGE_INTEGER current{};
-    FILE_ALLOCATION_INFO reserve{};
-    reserve.AllocationSize.QuadPart = size;
-    if (::GetFileSizeEx(out, &current) && size > current.QuadPart &&
-        !::SetFileInformationByHandle(out, FileAllocationInfo, &reserve, sizeof reserve) &&
-        (::GetLastError() == ERROR_DISK_FULL || ::GetLastError() == ERROR_HANDLE_DISK_FULL))
-        return ::GetLastError();
-    std::vector<char> buffer(ChunkSize);
-    for (;;) {
-        DWORD got = 0;
-        if (!::ReadFile(source, buffer.data(), ChunkSize, &got, nullptr))
-            return ::GetLastError();
-        if (got == 0)
-            break;
-        for (DWORD done = 0; done < got;) {
-            DWORD wrote = 0;
-            if (!::WriteFile(out, buffer.data() + done, got - done, &wrote, nullptr))
-                return ::GetLastError();
-            done += wrote;
-        }
-    }
-    if (truncate && !::SetEndOfFile(out))
-        return ::GetLastError();
-    // The content is on disk before the file gets its name.
-    if (!::FlushFileBuffers(out))
-        return ::GetLastError();
-    return 0;
-}
 
 } // namespace
 
@@ -192,7 +157,7 @@ void FileCopier::start(const QString &target)
         error = CreateScratch(copy.state.folder, copy.scratch);
     }
     if (copy.scratch.file.valid()) {
-        if (const DWORD failed = copyContent(source.get(), copy.scratch.file.get(), size, false))
+        if (const DWORD failed = WriteNewContent(source.get(), copy.scratch.file.get(), size))
             FailCopy(target, SystemReason(failed));
     } else if (copy.kind == Waiting::New || (error != 0 && error != ERROR_ACCESS_DENIED)) {
         FailCopy(target, SystemReason(error));
@@ -202,10 +167,12 @@ void FileCopier::start(const QString &target)
                                        nullptr, OPEN_EXISTING, 0, nullptr));
         if (!out.valid())
             FailCopy(target, SystemReason(::GetLastError()));
-        if (const DWORD failed = copyContent(source.get(), out.get(), size, true))
-            FailCopy(target, QStringLiteral("%1 (it was being written in place and may be "
-                                            "incomplete)")
-                                 .arg(SystemReason(failed)));
+        bool touched = false;
+        if (const DWORD failed = WriteInPlace(source.get(), out.get(), touched))
+            FailCopy(target, touched ? QStringLiteral("%1 (it was being written in place and may "
+                                                      "be incomplete)")
+                                           .arg(SystemReason(failed))
+                                     : SystemReason(failed));
         copy.kind = Waiting::InPlace;
     }
     d->waiting.push_back(std::move(copy));

@@ -5,6 +5,7 @@
 
 #include "support/CopyChecks.h"
 #include "support/FileFixtures.h"
+#include "support/TestData.h"
 
 using namespace copychecks;
 using namespace fixtures;
@@ -74,6 +75,20 @@ QString shortNameOf(const QString &path)
     const DWORD length = ::GetShortPathNameW(wide(path), name, MAX_PATH);
     return length == 0 || length >= MAX_PATH ? QString()
                                              : QString::fromWCharArray(name, int(length));
+}
+
+// Fills the volume of `dir` with a file until `left` bytes are free.
+bool fillVolume(const TempFolder &dir, qint64 left)
+{
+    ULARGE_INTEGER free{};
+    if (!::GetDiskFreeSpaceExW(wide(dir.path()), &free, nullptr, nullptr) ||
+        qint64(free.QuadPart) < left)
+        return false;
+    QFile filler(dir.at("filler"));
+    return filler.open(QIODevice::WriteOnly) &&
+           filler.write(QByteArray(qint64(free.QuadPart) - left, 'f')) ==
+               qint64(free.QuadPart) - left &&
+           filler.flush();
 }
 
 QStringList listing(const QString &dir)
@@ -172,6 +187,28 @@ private slots:
         if (!makeSymbolicLink(dir.at("missing.txt"), dir.at("dangling.txt")))
             QSKIP("this account may not make symbolic links");
         QVERIFY(refusedLeavingAlone(dir.path(), source, "dangling.txt", "dangling symbolic link"));
+    }
+
+    // Written in place (a target with another hard link), a target keeps its
+    // old content when the disk is full: that is met before it is touched.
+    void writingInPlaceOnAFullDiskKeepsTheOldContent()
+    {
+        const QString volume = qEnvironmentVariable("KELVARRO_SMALL_VOLUME");
+        if (volume.isEmpty())
+            QSKIP("needs a small volume of its own: tst_filecopier_windows_full_disk (root) "
+                  "gives one");
+        TempFolder dir(volume + "/kelvarro-test-XXXXXX"), elsewhere;
+        const QByteArray old = testdata::randomBytes(64 << 10, 1);
+        dir.write("t", old);
+        dir.hardLink("t", "t2");
+        QVERIFY(fillVolume(dir, 128 << 10));
+        FileCopier copier(elsewhere.write("src", testdata::randomBytes(512 << 10, 2)));
+        const QString failure = failureOf(copier, dir.at("t"));
+        QVERIFY2(names(failure, dir.at("t"), "") && !failure.contains("incomplete"),
+                 qPrintable(failure));
+        QCOMPARE(dir.read("t"), old);
+        QCOMPARE(dir.read("t2"), old);
+        QVERIFY(scratchFiles(dir.path()).isEmpty());
     }
 
     void refusesTheSourceByItsShortName()
