@@ -7,6 +7,7 @@
 #include "platform/windows/RealPath.h"
 #include "platform/windows/ReplaceTarget.h"
 #include "platform/windows/Scratch.h"
+#include "platform/windows/SharingRetry.h"
 #include "platform/windows/TargetName.h"
 #include "platform/windows/WinFiles.h"
 
@@ -64,7 +65,7 @@ UniqueHandle FileCopier::Impl::openSource(const QString &target,
 {
     UniqueHandle source;
     QString reason;
-    if (OpenRegular(sourcePath, source, info, reason) != 0)
+    if (RetryWhileShared([&] { return OpenRegular(sourcePath, source, info, reason); }) != 0)
         FailCopy(target, Failure(Failure::Action::Read, sourcePath, reason).asReason());
     return source;
 }
@@ -163,10 +164,13 @@ void FileCopier::start(const QString &target)
         FailCopy(target, SystemReason(error));
     } else {
         // The folder takes no new file, but the target may be written.
-        UniqueHandle out(::CreateFileW(copy.state.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                       nullptr, OPEN_EXISTING, 0, nullptr));
-        if (!out.valid())
-            FailCopy(target, SystemReason(::GetLastError()));
+        UniqueHandle out;
+        if (const DWORD error = RetryWhileShared([&] {
+                out.reset(::CreateFileW(copy.state.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                        nullptr, OPEN_EXISTING, 0, nullptr));
+                return out.valid() ? 0 : ::GetLastError();
+            }))
+            FailCopy(target, SystemReason(error));
         bool touched = false;
         if (const DWORD failed = WriteInPlace(source.get(), out.get(), touched))
             FailCopy(target, touched ? QStringLiteral("%1 (it was being written in place and may "

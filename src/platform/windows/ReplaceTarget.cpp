@@ -1,6 +1,7 @@
 #include "platform/windows/ReplaceTarget.h"
 
 #include "platform/SystemReason.h"
+#include "platform/windows/SharingRetry.h"
 
 namespace {
 
@@ -32,11 +33,13 @@ QString ReplaceTarget(Scratch &scratch, const std::wstring &target, DWORD attrib
         ::DeleteFileW(scratch.path.c_str());
         return SystemReason(error);
     }
-    if (replace(target.c_str(), scratch.path.c_str())) {
+    // Refused for sharing, ReplaceFileW has changed nothing yet.
+    const DWORD error = RetryWhileShared(
+        [&] { return replace(target.c_str(), scratch.path.c_str()) ? 0 : ::GetLastError(); });
+    if (error == 0) {
         keepAttributes(target, attributes);
         return {};
     }
-    const DWORD error = ::GetLastError();
     const QString reason = SystemReason(error);
     // Whatever holds the name after these two errors, it may not be the
     // target; after the others the target is there, as it was.
