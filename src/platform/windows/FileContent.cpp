@@ -78,7 +78,12 @@ DWORD WriteInPlace(HANDLE source, HANDLE out, bool &touched)
     LONGLONG tail = 0;
     if (!seek(source, old.QuadPart) || !seek(out, old.QuadPart))
         return ::GetLastError();
-    if (const DWORD error = copyBytes(source, out, -1, tail)) {
+    // Flushed, so that a file system that takes writes first and stores them
+    // later (a network share) tells of a full disk now.
+    DWORD error = copyBytes(source, out, -1, tail);
+    if (error == 0 && tail > 0 && !::FlushFileBuffers(out))
+        error = ::GetLastError();
+    if (error != 0) {
         touched = !setEnd(out, old.QuadPart);
         return error;
     }
@@ -87,7 +92,7 @@ DWORD WriteInPlace(HANDLE source, HANDLE out, bool &touched)
     LONGLONG head = 0;
     if (!seek(source, 0) || !seek(out, 0))
         return ::GetLastError();
-    if (const DWORD error = copyBytes(source, out, old.QuadPart, head))
+    if ((error = copyBytes(source, out, old.QuadPart, head)) != 0)
         return error;
     if (head < old.QuadPart && tail > 0)
         return ERROR_HANDLE_EOF; // the source got shorter than it was a moment ago
