@@ -41,7 +41,8 @@ struct Waiting {
 struct FileCopier::Impl {
     QString sourcePath;
     std::vector<Waiting> waiting;
-    QList<Outcome> settled; // outcomes of a group named early, not yet told
+    QList<Outcome> settled;          // outcomes of a group named early, not yet told
+    mutable bool sourceHeld = false; // by another program, past the retries
 
     UniqueHandle openSource(const QString &target, BY_HANDLE_FILE_INFORMATION &info) const;
     TargetState find(const QString &target) const;
@@ -65,7 +66,13 @@ UniqueHandle FileCopier::Impl::openSource(const QString &target,
 {
     UniqueHandle source;
     QString reason;
-    if (RetryWhileShared([&] { return OpenRegular(sourcePath, source, info, reason); }) != 0)
+    // Once held past the retries, the source is not waited for again at
+    // every target: the list would take seconds a name.
+    const DWORD error =
+        RetryWhileShared([&] { return OpenRegular(sourcePath, source, info, reason); },
+                         sourceHeld ? [](int) { return false; } : PauseBeforeRetry);
+    sourceHeld = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+    if (error != 0)
         FailCopy(target, Failure(Failure::Action::Read, sourcePath, reason).asReason());
     return source;
 }

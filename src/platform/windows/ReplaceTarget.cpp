@@ -23,7 +23,7 @@ BOOL SystemReplace(const wchar_t *target, const wchar_t *replacement)
 }
 
 QString ReplaceTarget(Scratch &scratch, const std::wstring &target, DWORD attributes,
-                      ReplaceCall replace)
+                      ReplaceCall replace, RetryPause pause)
 {
     // ReplaceFileW opens the scratch itself: kept from here on, but hidden.
     if (!SetDeleteOnClose(scratch.file.get(), false))
@@ -33,9 +33,16 @@ QString ReplaceTarget(Scratch &scratch, const std::wstring &target, DWORD attrib
         ::DeleteFileW(scratch.path.c_str());
         return SystemReason(error);
     }
-    // Refused for sharing, ReplaceFileW has changed nothing yet.
-    const DWORD error = RetryWhileShared(
-        [&] { return replace(target.c_str(), scratch.path.c_str()) ? 0 : ::GetLastError(); });
+    // Refused for sharing, ReplaceFileW has changed nothing yet; a target
+    // another program holds is refused as one it could not remove, which
+    // changes nothing either.
+    DWORD error = 0;
+    RetryWhileShared(
+        [&] {
+            error = replace(target.c_str(), scratch.path.c_str()) ? 0 : ::GetLastError();
+            return error == ERROR_UNABLE_TO_REMOVE_REPLACED ? ERROR_SHARING_VIOLATION : error;
+        },
+        pause);
     if (error == 0) {
         keepAttributes(target, attributes);
         return {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/windows/Scratch.h"
+#include "platform/windows/SharingRetry.h"
 
 #include <QString>
 
@@ -17,6 +18,7 @@ BOOL SystemReplace(const wchar_t *target, const wchar_t *replacement);
 // of ERROR_UNABLE_TO_MOVE_REPLACEMENT and ERROR_UNABLE_TO_MOVE_REPLACEMENT_2):
 // the scratch, by then the only copy of any content, is moved to the name,
 // or kept and named in the failure. It is deleted only while the target is
-// still there.
+// still there. A target another program holds a moment is tried again
+// while `pause` allows.
 QString ReplaceTarget(Scratch &scratch, const std::wstring &target, DWORD attributes,
-                      ReplaceCall replace = SystemReplace);
+                      ReplaceCall replace = SystemReplace, RetryPause pause = PauseBeforeRetry);

@@ -15,6 +15,7 @@ namespace {
 // Whether each replace found the scratch still hidden: a crash then leaves
 // nothing to see.
 bool replacementHidden = false;
+int attempts = 0;
 
 BOOL failWith(DWORD error)
 {
@@ -22,27 +23,44 @@ BOOL failWith(DWORD error)
     return FALSE;
 }
 
+// Tries again twice, at once.
+bool noWait(int retry)
+{
+    return retry <= 2;
+}
+
 BOOL replaced(const wchar_t *target, const wchar_t *replacement)
 {
+    ++attempts;
     replacementHidden = ::GetFileAttributesW(replacement) & FILE_ATTRIBUTE_HIDDEN;
     return SystemReplace(target, replacement);
 }
 
-// ERROR_UNABLE_TO_REMOVE_REPLACED: both files keep their names.
+// ERROR_UNABLE_TO_REMOVE_REPLACED, as for a target another program holds:
+// both files keep their names.
 BOOL bothKept(const wchar_t *, const wchar_t *)
 {
+    ++attempts;
     return failWith(ERROR_UNABLE_TO_REMOVE_REPLACED);
+}
+
+// The same, for a moment.
+BOOL keptOnce(const wchar_t *target, const wchar_t *replacement)
+{
+    return attempts == 0 ? bothKept(target, replacement) : replaced(target, replacement);
 }
 
 // ERROR_UNABLE_TO_MOVE_REPLACEMENT without a backup: the target is gone.
 BOOL targetGone(const wchar_t *target, const wchar_t *)
 {
+    ++attempts;
     return ::DeleteFileW(target) && failWith(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
 }
 
 // ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: the target is under another name.
 BOOL targetMovedAway(const wchar_t *target, const wchar_t *)
 {
+    ++attempts;
     return ::MoveFileW(target, (std::wstring(target) + L".elsewhere").c_str()) &&
            failWith(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
 }
@@ -50,6 +68,7 @@ BOOL targetMovedAway(const wchar_t *target, const wchar_t *)
 // The target gone, and its name taken before the scratch could have it.
 BOOL targetGoneNameTaken(const wchar_t *target, const wchar_t *)
 {
+    ++attempts;
     return ::DeleteFileW(target) && ::CreateDirectoryW(target, nullptr) &&
            failWith(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
 }
@@ -66,15 +85,20 @@ private slots:
         QTest::addColumn<QByteArray>("target");
         QTest::addColumn<bool>("scratchKept");
         QTest::addColumn<QString>("failure");
-        QTest::newRow("replaced") << 0 << QByteArray("new") << false << QString();
-        QTest::newRow("1175: both kept, the target untouched")
-            << 1 << QByteArray("old") << false << SystemReason(ERROR_UNABLE_TO_REMOVE_REPLACED);
+        QTest::addColumn<int>("tries");
+        QTest::newRow("replaced") << 0 << QByteArray("new") << false << QString() << 1;
+        QTest::newRow("1175 throughout: both kept, the target untouched")
+            << 1 << QByteArray("old") << false << SystemReason(ERROR_UNABLE_TO_REMOVE_REPLACED)
+            << 3;
         QTest::newRow("1176: the target gone, the copy moved to its name")
-            << 2 << QByteArray("new") << false << "the new content was moved to its name";
+            << 2 << QByteArray("new") << false << "the new content was moved to its name" << 1;
         QTest::newRow("1177: the target moved away, the copy moved to its name")
-            << 3 << QByteArray("new") << false << "the new content was moved to its name";
+            << 3 << QByteArray("new") << false << "the new content was moved to its name" << 1;
         QTest::newRow("1176 and the name taken: the copy kept beside it")
-            << 4 << QByteArray("<unreadable>") << true << "the new content was kept beside it as";
+            << 4 << QByteArray("<unreadable>") << true << "the new content was kept beside it as"
+            << 1;
+        QTest::newRow("1175 for a moment: replaced when tried again")
+            << 5 << QByteArray("new") << false << QString() << 2;
     }
     void noFailureLosesTheNewContent()
     {
@@ -82,8 +106,9 @@ private slots:
         QFETCH(QByteArray, target);
         QFETCH(bool, scratchKept);
         QFETCH(QString, failure);
-        const ReplaceCall calls[] = {replaced, bothKept, targetGone, targetMovedAway,
-                                     targetGoneNameTaken};
+        QFETCH(int, tries);
+        const ReplaceCall calls[] = {
+            replaced, bothKept, targetGone, targetMovedAway, targetGoneNameTaken, keptOnce};
         TempFolder dir;
         dir.write("t.txt", "old");
         Scratch scratch;
@@ -92,12 +117,14 @@ private slots:
         QVERIFY(::WriteFile(scratch.file.get(), "new", 3, &wrote, nullptr) && wrote == 3);
         const QString name = QString::fromStdWString(scratch.path).section('\\', -1);
         replacementHidden = false;
+        attempts = 0;
         const QString told = ReplaceTarget(scratch, LongPath(dir.at("t.txt")),
-                                           FILE_ATTRIBUTE_NORMAL, calls[replace]);
+                                           FILE_ATTRIBUTE_NORMAL, calls[replace], noWait);
+        QCOMPARE(attempts, tries);
         QCOMPARE(dir.read("t.txt"), target);
         QCOMPARE(dir.read(name), scratchKept ? QByteArray("new") : "<unreadable>");
         QVERIFY2(failure.isEmpty() ? told.isEmpty() : told.contains(failure), qPrintable(told));
-        if (replace == 0) // kept hidden until named, and then seen
+        if (failure.isEmpty()) // kept hidden until named, and then seen
             QVERIFY(replacementHidden && !QFileInfo(dir.at("t.txt")).isHidden());
         if (scratchKept) // named, so that it can be found
             QVERIFY(told.contains('"' + name + '"'));
