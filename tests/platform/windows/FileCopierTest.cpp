@@ -116,21 +116,24 @@ private slots:
         QVERIFY(!QFileInfo(dir.at("new.txt")).isHidden());
     }
 
-    // One existing file listed again in other case within one group: each
-    // copy replaces it in turn, none is taken for another program's doing.
+    // One file listed again in other case within one group, an existing one
+    // or one the group makes: each copy replaces it in turn under its first
+    // name, none is taken for another program's doing.
     void oneFileUnderTwoSpellingsIsCopiedInTurn()
     {
         TempFolder dir;
         FileCopier copier(dir.write("src.txt", "new"));
         dir.write("dup.txt", "old");
-        const QStringList targets{dir.at("dup.txt"), dir.at("dup.txt"), dir.at("DUP.TXT")};
+        const QStringList targets{dir.at("dup.txt"), dir.at("dup.txt"), dir.at("DUP.TXT"),
+                                  dir.at("fresh.txt"), dir.at("FRESH.TXT")};
         for (const QString &target : targets)
             copier.start(target);
         QStringList told;
         for (const FileCopier::Outcome &outcome : copier.commit())
             told << outcome.target + outcome.failure;
         QCOMPARE(told, targets);
-        QCOMPARE(dir.read("dup.txt"), QByteArray("new"));
+        QCOMPARE(dir.read("dup.txt") + dir.read("fresh.txt"), QByteArray("newnew"));
+        QCOMPARE(listing(dir.path()), QStringList({"dup.txt", "fresh.txt", "src.txt"}));
     }
 
     // The file a target name leads to is replaced where it is, under its own
