@@ -96,6 +96,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::newRow("longer old content") << "longer";
         QTest::newRow("a second hard link sees the new content") << "hard link";
+        QTest::newRow("a second hard link sees the longer new content") << "hard link, shorter";
         QTest::newRow(qPrintable(QStringLiteral("path of %1 characters").arg(LongPath)))
             << "long path";
     }
@@ -104,8 +105,9 @@ private slots:
         QFETCH(QString, kind);
         TempFolder dir;
         const QString source = dir.write("src", "new content");
-        QString target = dir.write("t", "the old content, longer than the new");
-        if (kind == "hard link")
+        QString target = dir.write(
+            "t", kind.endsWith("shorter") ? "old" : "the old content, longer than the new");
+        if (kind.startsWith("hard link"))
             dir.hardLink("t", "hard");
         if (kind == "long path")
             QCOMPARE((target = fileAtPathOfLength(dir, LongPath)).size(), LongPath);
@@ -113,7 +115,7 @@ private slots:
         FileCopier(source).copyTo(target);
         QCOMPARE(readFile(target), QByteArray("new content"));
         QCOMPARE(QFile::permissions(target), permissions);
-        if (kind == "hard link")
+        if (kind.startsWith("hard link"))
             QCOMPARE(dir.read("hard"), QByteArray("new content"));
         if (kind == "long path") { // and a new file beside it
             FileCopier(source).copyTo(QFileInfo(target).path() + "/n");

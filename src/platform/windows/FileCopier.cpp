@@ -2,11 +2,15 @@
 
 #include "base/Failure.h"
 #include "platform/SystemReason.h"
+#include "platform/windows/FileContent.h"
 #include "platform/windows/OpenRegular.h"
+#include "platform/windows/RealPath.h"
+#include "platform/windows/ReplaceTarget.h"
+#include "platform/windows/Scratch.h"
+#include "platform/windows/SharingRetry.h"
 #include "platform/windows/TargetName.h"
 #include "platform/windows/WinFiles.h"
 
-#include <QRandomGenerator>
 #include <algorithm>
 #include <set>
 #include <vector>
@@ -14,18 +18,10 @@
 namespace {
 
 constexpr std::size_t MaximumGroup = 64; // open scratch files waiting at once
-constexpr DWORD ChunkSize = 1 << 20;
-
-bool setDeleteOnClose(HANDLE file, bool remove)
-{
-    FILE_DISPOSITION_INFO disposition{remove};
-    return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
-                                        sizeof disposition);
-}
 
 // The target as found: what it is now, or that there is none.
 struct TargetState {
-    std::wstring path;   // long form
+    std::wstring path;   // long form; an existing target's real path
     std::wstring folder; // long form, with its final backslash
     bool exists = false;
     BY_HANDLE_FILE_INFORMATION info{};
@@ -37,53 +33,16 @@ struct Waiting {
     QString target;
     Kind kind = New;
     TargetState state;
-    // New, Replace: a hidden scratch file beside the target, marked for
-    // deletion on close, so that a failure or a crash leaves nothing behind.
-    std::wstring scratchPath;
-    UniqueHandle scratch;
+    Scratch scratch; // New, Replace: beside the target
 };
-
-// Copies the whole content of `source` (from its start) to `out`, after
-// reserving the space so a full disk fails before anything is written.
-DWORD copyContent(HANDLE source, HANDLE out, LONGLONG size, bool truncate)
-{
-    // Only ever grown: an allocation below the current size would cut the
-    // file (a target written in place) before its new content is there.
-    LARGE_INTEGER current{};
-    FILE_ALLOCATION_INFO reserve{};
-    reserve.AllocationSize.QuadPart = size;
-    if (::GetFileSizeEx(out, &current) && size > current.QuadPart &&
-        !::SetFileInformationByHandle(out, FileAllocationInfo, &reserve, sizeof reserve) &&
-        (::GetLastError() == ERROR_DISK_FULL || ::GetLastError() == ERROR_HANDLE_DISK_FULL))
-        return ::GetLastError();
-    std::vector<char> buffer(ChunkSize);
-    for (;;) {
-        DWORD got = 0;
-        if (!::ReadFile(source, buffer.data(), ChunkSize, &got, nullptr))
-            return ::GetLastError();
-        if (got == 0)
-            break;
-        for (DWORD done = 0; done < got;) {
-            DWORD wrote = 0;
-            if (!::WriteFile(out, buffer.data() + done, got - done, &wrote, nullptr))
-                return ::GetLastError();
-            done += wrote;
-        }
-    }
-    if (truncate && !::SetEndOfFile(out))
-        return ::GetLastError();
-    // The content is on disk before the file gets its name.
-    if (!::FlushFileBuffers(out))
-        return ::GetLastError();
-    return 0;
-}
 
 } // namespace
 
 struct FileCopier::Impl {
     QString sourcePath;
     std::vector<Waiting> waiting;
-    QList<Outcome> settled; // outcomes of a group named early, not yet told
+    QList<Outcome> settled;          // outcomes of a group named early, not yet told
+    mutable bool sourceHeld = false; // by another program, past the retries
 
     UniqueHandle openSource(const QString &target, BY_HANDLE_FILE_INFORMATION &info) const;
     TargetState find(const QString &target) const;
@@ -107,7 +66,13 @@ UniqueHandle FileCopier::Impl::openSource(const QString &target,
 {
     UniqueHandle source;
     QString reason;
-    if (OpenRegular(sourcePath, source, info, reason) != 0)
+    // Once held past the retries, the source is not waited for again at
+    // every target: the list would take seconds a name.
+    const DWORD error =
+        RetryWhileShared([&] { return OpenRegular(sourcePath, source, info, reason); },
+                         sourceHeld ? [](int) { return false; } : PauseBeforeRetry);
+    sourceHeld = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+    if (error != 0)
         FailCopy(target, Failure(Failure::Action::Read, sourcePath, reason).asReason());
     return source;
 }
@@ -120,19 +85,25 @@ TargetState FileCopier::Impl::find(const QString &target) const
     state.path = LongPath(target);
     if (state.path.empty())
         FailCopy(target, SystemReason(::GetLastError()));
-    state.folder = state.path.substr(0, state.path.find_last_of(L'\\') + 1);
-    const UniqueHandle existing = OpenForQuery(state.path);
+    bool dangling = false;
+    const UniqueHandle existing = OpenFollowingLinks(state.path, dangling);
     if (existing.valid()) {
         if (::GetFileType(existing.get()) != FILE_TYPE_DISK)
             FailCopy(target, QStringLiteral("it is not a regular file"));
         if (!::GetFileInformationByHandle(existing.get(), &state.info))
             FailCopy(target, SystemReason(::GetLastError()));
+        // Replaced where it is and by its own name: a link stays and its
+        // file gets the copy; a short name or other case does not rename it.
+        state.path = RealPath(existing.get(), state.path);
+        if (state.path.empty())
+            FailCopy(target, SystemReason(::GetLastError()));
         state.exists = true;
-        return state;
-    }
-    const DWORD error = ::GetLastError();
-    if (error != ERROR_FILE_NOT_FOUND)
+    } else if (dangling) {
+        FailCopy(target, QStringLiteral("not writing through dangling symbolic link"));
+    } else if (const DWORD error = ::GetLastError(); error != ERROR_FILE_NOT_FOUND) {
         FailCopy(target, SystemReason(error)); // no folder, no access, a bad name
+    }
+    state.folder = state.path.substr(0, state.path.find_last_of(L'\\') + 1);
     return state;
 }
 
@@ -191,36 +162,28 @@ void FileCopier::start(const QString &target)
     // part it from its other names.
     DWORD error = 0;
     if (copy.kind == Waiting::New || copy.state.info.nNumberOfLinks == 1) {
-        for (int tries = 0; tries < 100; ++tries) {
-            copy.scratchPath = copy.state.folder + FileCopier::randomScratchName().toStdWString();
-            copy.scratch.reset(::CreateFileW(copy.scratchPath.c_str(),
-                                             GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
-                                             CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
-            error = copy.scratch.valid() ? 0 : ::GetLastError();
-            if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
-                break;
-        }
-        if (error == 0 && !setDeleteOnClose(copy.scratch.get(), true)) {
-            error = ::GetLastError();
-            copy.scratch.reset();
-            ::DeleteFileW(copy.scratchPath.c_str());
-        }
+        error = CreateScratch(copy.state.folder, copy.scratch);
     }
-    if (copy.scratch.valid()) {
-        if (const DWORD failed = copyContent(source.get(), copy.scratch.get(), size, false))
+    if (copy.scratch.file.valid()) {
+        if (const DWORD failed = WriteNewContent(source.get(), copy.scratch.file.get(), size))
             FailCopy(target, SystemReason(failed));
     } else if (copy.kind == Waiting::New || (error != 0 && error != ERROR_ACCESS_DENIED)) {
         FailCopy(target, SystemReason(error));
     } else {
         // The folder takes no new file, but the target may be written.
-        UniqueHandle out(::CreateFileW(copy.state.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                       nullptr, OPEN_EXISTING, 0, nullptr));
-        if (!out.valid())
-            FailCopy(target, SystemReason(::GetLastError()));
-        if (const DWORD failed = copyContent(source.get(), out.get(), size, true))
-            FailCopy(target, QStringLiteral("%1 (it was being written in place and may be "
-                                            "incomplete)")
-                                 .arg(SystemReason(failed)));
+        UniqueHandle out;
+        if (const DWORD error = RetryWhileShared([&] {
+                out.reset(::CreateFileW(copy.state.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                        nullptr, OPEN_EXISTING, 0, nullptr));
+                return out.valid() ? 0 : ::GetLastError();
+            }))
+            FailCopy(target, SystemReason(error));
+        bool touched = false;
+        if (const DWORD failed = WriteInPlace(source.get(), out.get(), touched))
+            FailCopy(target, touched ? QStringLiteral("%1 (it was being written in place and may "
+                                                      "be incomplete)")
+                                           .arg(SystemReason(failed))
+                                     : SystemReason(failed));
         copy.kind = Waiting::InPlace;
     }
     d->waiting.push_back(std::move(copy));
@@ -236,47 +199,23 @@ QString FileCopier::Impl::give(Waiting &copy, std::set<FileIdentity> &named) con
 {
     if (copy.kind == Waiting::InPlace)
         return {};
-    // Seen plain, and kept when the handle closes.
-    FILE_BASIC_INFO basic{};
-    basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-    if (!::SetFileInformationByHandle(copy.scratch.get(), FileBasicInfo, &basic, sizeof basic) ||
-        !setDeleteOnClose(copy.scratch.get(), false))
-        return SystemReason(::GetLastError());
-    copy.scratch.reset();
-
-    BOOL done = FALSE;
     UniqueHandle now = OpenForQuery(copy.state.path);
     BY_HANDLE_FILE_INFORMATION there{};
     const bool exists = now.valid() && ::GetFileInformationByHandle(now.get(), &there);
     now.reset(); // the rename below must find the target unopened
+    // Failed here, the scratch goes when its handle closes.
     if (copy.kind == Waiting::Replace) {
-        if (!exists || IdentityOf(there) != IdentityOf(copy.state.info)) {
-            ::DeleteFileW(copy.scratchPath.c_str());
+        if (!exists || IdentityOf(there) != IdentityOf(copy.state.info))
             return QStringLiteral("it was replaced during the copy; it was left as it is");
-        }
-        // Keeps the target's attributes, ACL, streams and creation time.
-        done = ::ReplaceFileW(copy.state.path.c_str(), copy.scratchPath.c_str(), nullptr, 0,
-                              nullptr, nullptr);
+        if (QString failure =
+                ReplaceTarget(copy.scratch, copy.state.path, copy.state.info.dwFileAttributes);
+            !failure.isEmpty())
+            return failure;
     } else if (exists && !named.count(IdentityOf(there))) {
-        ::DeleteFileW(copy.scratchPath.c_str());
         return QStringLiteral("a file of that name appeared during the copy; it was left as it is");
-    } else {
-        // Listed twice in one group: the later copy replaces the earlier.
-        done = ::MoveFileExW(copy.scratchPath.c_str(), copy.state.path.c_str(),
-                             MOVEFILE_WRITE_THROUGH | (exists ? MOVEFILE_REPLACE_EXISTING : 0));
-    }
-    if (!done) {
-        const DWORD error = ::GetLastError();
-        ::DeleteFileW(copy.scratchPath.c_str());
-        return SystemReason(error);
-    }
-    if (copy.kind == Waiting::Replace) {
-        // Windows' ReplaceFileW keeps them already; Wine's does not.
-        constexpr DWORD settable = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-        const DWORD kept = copy.state.info.dwFileAttributes & settable;
-        if ((::GetFileAttributesW(copy.state.path.c_str()) & settable) != kept)
-            ::SetFileAttributesW(copy.state.path.c_str(), kept ? kept : FILE_ATTRIBUTE_NORMAL);
+    } else if (QString failure = NameScratch(copy.scratch, copy.state.path, exists);
+               !failure.isEmpty()) {
+        return failure; // (listed twice in one group, the later copy replaces the earlier)
     }
     const UniqueHandle made = OpenForQuery(copy.state.path);
     BY_HANDLE_FILE_INFORMATION madeInfo{};

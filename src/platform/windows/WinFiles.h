@@ -29,6 +29,13 @@ public:
 
     bool valid() const { return m_handle != INVALID_HANDLE_VALUE && m_handle != nullptr; }
     HANDLE get() const { return m_handle; }
+    // Closes the handle now: false, with GetLastError() set, if that failed.
+    bool close()
+    {
+        const bool closed = !valid() || ::CloseHandle(m_handle);
+        m_handle = INVALID_HANDLE_VALUE;
+        return closed;
+    }
     void reset(HANDLE handle = INVALID_HANDLE_VALUE)
     {
         if (valid())
