@@ -38,11 +38,27 @@ void Scratch::discard()
     fd.reset();
 }
 
+// Names an unnamed file: by its descriptor where the system lets us (root,
+// or a kernel that allows it for one's own files), which spares a lookup
+// through /proc; else through /proc.
+bool Scratch::linkUnnamed(const QByteArray &target)
+{
+    static bool byDescriptor = true;
+    if (byDescriptor) {
+        if (::linkat(fd.get(), "", folder, target.constData(), AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno != ENOENT && errno != EPERM)
+            return false;
+        byDescriptor = false;
+    }
+    return ::linkat(AT_FDCWD, procPath(fd.get()).constData(), folder, target.constData(),
+                    AT_SYMLINK_FOLLOW) == 0;
+}
+
 bool Scratch::linkAs(const QByteArray &target)
 {
     bool linked = name.isEmpty()
-                      ? ::linkat(AT_FDCWD, procPath(fd.get()).constData(), folder,
-                                 target.constData(), AT_SYMLINK_FOLLOW) == 0
+                      ? linkUnnamed(target)
                       : ::linkat(folder, name.constData(), folder, target.constData(), 0) == 0;
     if (!linked && !name.isEmpty() && (errno == EPERM || errno == EOPNOTSUPP))
         linked = renameNoReplace(target);
@@ -81,8 +97,7 @@ bool Scratch::renameOver(const QByteArray &target)
         // stands for it for as long as the rename takes.
         for (int tries = 0; name.isEmpty(); ++tries) {
             const QByteArray candidate = randomScratchName();
-            if (::linkat(AT_FDCWD, procPath(fd.get()).constData(), folder, candidate.constData(),
-                         AT_SYMLINK_FOLLOW) == 0)
+            if (linkUnnamed(candidate))
                 name = candidate;
             else if (errno != EEXIST || tries > 100)
                 return false;

@@ -26,6 +26,7 @@ struct Scratch {
     bool renameOver(const QByteArray &target);
 
 private:
+    bool linkUnnamed(const QByteArray &target);
     bool renameNoReplace(const QByteArray &target);
 };
 
