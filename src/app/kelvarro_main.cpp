@@ -3,6 +3,7 @@
 #include "platform/ProcessSetup.h"
 #include "platform/StopRequests.h"
 #include "ui/main/Form1.h"
+#include "ui/platform/SessionEnd.h"
 #include "ui/platform/SystemTaskbarProgress.h"
 #include "ui/skin/Skin.h"
 #include "ui/skin/SkinFrameworkStyleSheet.h"
@@ -17,7 +18,6 @@
 #include "ui/system/WindowMessageBoxes.h"
 
 #include <QApplication>
-#include <QSessionManager>
 #include <QSocketNotifier>
 #include <memory>
 
@@ -45,12 +45,11 @@ void stopWithTheSession(QApplication &app, Form1 &form, bool &sessionEnding)
                 end();
         });
     }
-    // The session manager asks first; between runs it ends the program itself.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
-                     [&form, &sessionEnding](QSessionManager &) {
-                         if (form.running())
-                             sessionEnding = true;
-                     });
+    // Between runs the session's end ends the program without us.
+    WatchSessionEnd(app, [&form, &sessionEnding] {
+        if (form.running())
+            sessionEnding = true;
+    });
 }
 
 } // namespace
