@@ -86,8 +86,32 @@ mkdir -p "$scratch/zip"
 (cd "$scratch/zip" && unzip -q "${installer%.exe}.zip")
 diff -r -x Uninstall.exe "$scratch/zip/$(basename "${installer%.exe}")" "$installed" >&2 ||
     fail "the .zip and the installed folder differ"
-[ -f "$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Kelvarro/Kelvarro.lnk" ] ||
-    fail "no Start-menu entry"
+shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Kelvarro/Kelvarro.lnk"
+[ -f "$shortcut" ] || fail "no Start-menu entry"
+# The entry starts the program in the user's Documents folder, where the
+# first run's bare names may be written: not in Program Files. (The working
+# folder as a shell link stores it, after its ID list and link information.)
+start_in=$(python3 - "$shortcut" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+flags = struct.unpack_from("<I", data, 0x14)[0]
+at = 0x4C
+if flags & 0x01:  # an ID list of the target
+    at += 2 + struct.unpack_from("<H", data, at)[0]
+if flags & 0x02:  # link information
+    at += struct.unpack_from("<I", data, at)[0]
+wide = 2 if flags & 0x80 else 1
+for bit in (0x04, 0x08, 0x10):  # description, relative path, working folder
+    if flags & bit:
+        count = struct.unpack_from("<H", data, at)[0]
+        text = data[at + 2:at + 2 + count * wide]
+        at += 2 + count * wide
+        if bit == 0x10:
+            print(text.decode("utf-16-le" if wide == 2 else "cp1252").rstrip("\0"))
+PY
+)
+[ "$start_in" = '%USERPROFILE%\Documents' ] ||
+    fail "the Start-menu entry starts in '$start_in', not the user's Documents folder"
 registry_value() { # key value: the value's data, or nothing
     run_wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
         sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
