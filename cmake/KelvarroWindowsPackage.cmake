@@ -43,6 +43,30 @@ kelvarro_nsis_change("@CPACK_NSIS_CREATE_ICONS@\n" "\
 @CPACK_NSIS_CREATE_ICONS@
   StrCpy $OUTDIR \"$INSTDIR\"
 ")
+# "Remove the old version first" finds a per-user install (the user's own,
+# in HKCU) as well as one for all users; the uninstaller of a per-user
+# install works on that install's registry and Start menu whoever runs it
+# (an administrator's rights would otherwise send it to the machine's). It
+# runs in place, so it is deleted, with its emptied folder, once it is done.
+set(kelvarro_uninstall_key
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@")
+kelvarro_nsis_change("  ReadRegStr $0 HKLM \"${kelvarro_uninstall_key}\" \"UninstallString\"\n" "\
+  ReadRegStr $0 HKCU \"${kelvarro_uninstall_key}\" \"UninstallString\"
+  StrCmp $0 \"\" 0 +2
+    ReadRegStr $0 HKLM \"${kelvarro_uninstall_key}\" \"UninstallString\"
+")
+kelvarro_nsis_change("  ExecWait '\"$0\" /S _?=$3' ;Do not copy the uninstaller to a temp file\n\n  IfErrors uninst_failed inst\n" "\
+  ExecWait '\"$0\" /S _?=$3' $1
+  IfErrors uninst_failed
+  StrCmp $1 0 0 uninst_failed
+  Delete \"$0\"
+  RMDir \"$3\"
+  Goto inst
+")
+kelvarro_nsis_change("Function un.onInit\n" "Function un.onInit
+  ReadRegStr $0 HKCU \"${kelvarro_uninstall_key}\" \"UninstallString\"
+  StrCmp $0 \"$\\\"$INSTDIR\\@CPACK_NSIS_UNINSTALL_NAME@.exe$\\\"\" done
+")
 file(WRITE ${CMAKE_BINARY_DIR}/cpack-nsis/NSIS.template.in "${kelvarro_nsis}")
 list(PREPEND CMAKE_MODULE_PATH ${CMAKE_BINARY_DIR}/cpack-nsis)
 

@@ -71,10 +71,36 @@ inventory() { # every file and folder of drive C:, every registry key
         sed -n 's/^\[\(.*\)\] [0-9]*$/\1/p' "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg"
     } | sort
 }
+unix_path() { local p=${1//\\//}; echo "$drive_c/${p#C:/}"; }
+windows_folder() { run_wine cmd /c "echo %$1%" | tr -d '\r'; }
+user_install=$(unix_path "$(windows_folder LOCALAPPDATA)")/Programs/Kelvarro
+# The user's programs folder and uninstall key, which Windows has and a fresh
+# prefix has not.
+mkdir -p "${user_install%/*}"
+run_wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall' /f >/dev/null
+settle
 inventory >"$scratch/before"
+
+# An earlier install for this user alone, as a user without administrator
+# rights has it (the user's programs folder, HKCU, the user's Start menu),
+# which the install for all users below removes first. Wine's user is always
+# an administrator: the machine's install is moved there.
+run_wine "$installer" /S "/D=$(windows_folder LOCALAPPDATA)\\Programs\\Kelvarro"
+settle
+for key in 'Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelvarro' 'Software\Quintrel'; do
+    run_wine reg copy "HKLM\\$key" "HKCU\\$key" /s /f >/dev/null
+    run_wine reg delete "HKLM\\$key" /f >/dev/null
+done
+menu=Microsoft/Windows/Start\ Menu/Programs
+mv "$drive_c/ProgramData/$menu/Kelvarro" "$(unix_path "$(windows_folder APPDATA)")/$menu/"
+settle
+[ -f "$user_install/Uninstall.exe" ] || fail "no install for the user alone to replace"
 
 run_wine "$installer" /S
 settle
+[ ! -e "$user_install" ] && [ ! -e "$(unix_path "$(windows_folder APPDATA)")/$menu/Kelvarro" ] &&
+    ! run_wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelvarro' >/dev/null ||
+    fail "the install for the user alone was not removed first"
 program_dir='C:\Program Files\Kelvarro'
 installed=$drive_c/Program\ Files/Kelvarro
 for file in kelvarro.exe kelvarro-batch.exe Uninstall.exe HAND-M.CUR x/o.cjs Splash/splash.png \
