@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The Windows installer as a user meets it, under Wine on a private X display,
 # in a fresh Wine prefix of its own: a silent install (the same folder as the
-# portable .zip beside the installer), kelvarro.exe's icon and
-# version, the installed kelvarro-batch.exe on the samples, the installed
-# kelvarro.exe (splash with "Hide this at next startup" ticked and read back
-# from the registry, Load Sample/Example Files, Start Saving, the copies byte
-# for byte), a second start without the splash and a long run shot while
-# under way, then a silent uninstall that leaves nothing of the program
-# behind but the user's own setting.
+# portable .zip beside the installer) over an earlier install for the user
+# alone, which it removes first, the Start-menu entry's working folder,
+# kelvarro.exe's icon and version, both programs' manifests, the installed
+# kelvarro-batch.exe on the samples, the installed kelvarro.exe (splash with
+# "Hide this at next startup" ticked and read back from the registry, Load
+# Sample/Example Files, Start Saving, the copies byte for byte), a second
+# start without the splash and a long run shot while under way, then a
+# silent uninstall that leaves nothing of the program behind but the user's
+# own setting.
 # Usage: windows_installer.sh INSTALLER ARTIFACT-DIR
 # Exit 77: tools missing, skipped.
 set -euo pipefail
@@ -161,6 +163,15 @@ images() { (cd "$1" && md5sum -- * | cut -c1-32); }
 resource_version=$(wrestool -x --raw -t16 "$installed/kelvarro.exe" | iconv -f UTF-16LE -t UTF-8 -c |
     tr -c '[:print:]' '\n' | grep -A1 -x ProductVersion | tail -n1)
 [ "$resource_version" = "$version" ] || fail "kelvarro.exe's version resource says '$resource_version'"
+# Both programs' manifests: paths past 260 characters, the window scaled
+# per monitor, the ANSI code page left the system's.
+for program in kelvarro kelvarro-batch; do
+    manifest=$(wrestool -x --raw -t24 -n1 "$installed/$program.exe" | tr -d '\n')
+    grep -q '<longPathAware[^>]*>true</longPathAware>' <<<"$manifest" &&
+        ! grep -q '<activeCodePage' <<<"$manifest" || fail "$program.exe's manifest: '$manifest'"
+done
+grep -q '<dpiAwareness[^>]*>PerMonitorV2</dpiAwareness>' <<<"$(wrestool -x --raw -t24 -n1 "$installed/kelvarro.exe")" ||
+    fail "kelvarro.exe is not aware of each monitor's resolution"
 
 # The installed kelvarro-batch.exe makes three true copies of the sample.
 out=$(cd "$scratch/batch" && run_wine "$program_dir\\kelvarro-batch.exe" \
