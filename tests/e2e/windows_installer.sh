@@ -7,9 +7,9 @@
 # kelvarro-batch.exe on the samples, the installed kelvarro.exe (splash with
 # "Hide this at next startup" ticked and read back from the registry, Load
 # Sample/Example Files, Start Saving, the copies byte for byte), a second
-# start without the splash and a long run shot while under way, then a
-# silent uninstall that leaves nothing of the program behind but the user's
-# own setting.
+# start from the Start menu without the splash and a long run into the
+# user's Documents folder shot while under way, then a silent uninstall
+# that leaves nothing of the program behind but the user's own setting.
 # Usage: windows_installer.sh INSTALLER ARTIFACT-DIR
 # Exit 77: tools missing, skipped.
 set -euo pipefail
@@ -31,12 +31,12 @@ done
 e2e_run_in_x "$0" "$@"
 
 scratch=$(mktemp -d)
-program_pid=
+program_pid= program_is_child=
 finish() {
     status=$?
     # The Wine server and every Windows process of this prefix go with it.
     [ -d "$scratch/prefix" ] && WINEPREFIX=$scratch/prefix "$wineserver" -k 2>/dev/null || true
-    [ -n "$program_pid" ] && wait "$program_pid" 2>/dev/null || true
+    [ -n "$program_is_child" ] && wait "$program_pid" 2>/dev/null || true
     if [ "$status" -ne 0 ] && [ -s "$scratch/wine.stderr" ]; then
         echo "--- Wine's standard error:" >&2
         cat "$scratch/wine.stderr" >&2
@@ -194,7 +194,23 @@ check_copies "$scratch/batch"
 start_program() {
     cd "$scratch/work"
     run_wine "$program_dir\\kelvarro.exe" &
-    program_pid=$!
+    program_pid=$! program_is_child=1
+}
+# As a user starts it, by the Start-menu entry, which Wine's `start` opens
+# and leaves: the program is found as the kelvarro.exe running in FOLDER.
+start_from_menu() { # folder
+    local folder process
+    folder=$(realpath "$1")
+    run_wine start 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Kelvarro\Kelvarro.lnk'
+    program_pid= program_is_child=
+    for _ in $(seq 1 100); do
+        for process in $(pgrep -f 'Program Files.Kelvarro.kelvarro\.exe'); do
+            [ "$(readlink "/proc/$process/cwd")" = "$folder" ] && program_pid=$process
+        done
+        [ -n "$program_pid" ] && return
+        sleep 0.1
+    done
+    fail "the Start-menu entry started no kelvarro.exe in $folder"
 }
 stop_program() { # Alt+F4 on the main window, as a user closes it
     timeout 10 xdotool windowfocus --sync "$main"
@@ -204,7 +220,9 @@ stop_program() { # Alt+F4 on the main window, as a user closes it
         sleep 0.1
     done
     kill -0 "$program_pid" 2>/dev/null && fail "kelvarro.exe did not close on Alt+F4"
-    wait "$program_pid" || fail "kelvarro.exe ended with status $?"
+    if [ -n "$program_is_child" ]; then
+        wait "$program_pid" || fail "kelvarro.exe ended with status $?"
+    fi
     program_pid=
 }
 settings_key='HKCU\Software\VB and VBA Program Settings\Quintrel\Kelvarro'
@@ -244,13 +262,15 @@ import -window "$main" "$artifacts/main-window-after-run.png"
 check_copies "$scratch/work"
 stop_program
 
-# Second start: straight to the main window, and a long run: the installed
-# sample list gives way to 600 names (the uninstaller removes the file
-# whatever it holds). The window is shot while the run is under way; the
-# task bar button is told how far it is (ITaskbarList3).
+# Second start, from the Start menu: straight to the main window, and a long
+# run into the user's Documents folder: the installed sample list gives way
+# to 600 names (the uninstaller removes the file whatever it holds). The
+# window is shot while the run is under way; the task bar button is told how
+# far it is (ITaskbarList3).
 long_names=600
 seq -f 'long-copy-%03g.txt' 0 $((long_names - 1)) >"$installed/Samples/filelist.txt"
-start_program
+documents=$(unix_path "$(windows_folder USERPROFILE)")/Documents/
+start_from_menu "$documents"
 main=
 for _ in $(seq 1 300); do
     visible_window "$splash_size" >/dev/null && fail "the splash showed again after ticking"
@@ -265,17 +285,17 @@ xdotool key --clearmodifiers Tab Return # No
 wait_until_gone "$box" || fail "the question did not close"
 click_at 268 171 # Start Saving
 for _ in $(seq 1 300); do # under way once its first copies are there
-    [ -n "$(find "$scratch/work" -name 'long-copy-*' -print -quit)" ] && break
+    [ -n "$(find "$documents" -name 'long-copy-*' -print -quit)" ] && break
     sleep 0.05
 done
-[ -n "$(find "$scratch/work" -name 'long-copy-*' -print -quit)" ] || fail "the long run made no copy"
+[ -n "$(find "$documents" -name 'long-copy-*' -print -quit)" ] || fail "the long run from the Start menu made no copy in the Documents folder"
 import -window "$main" "$artifacts/run-in-progress.png"
 box=$(wait_for_run_end_box) || fail "the long run did not end with Done."
 import -window "$box" "$artifacts/long-run-done-box.png"
 close_box "$box"
-[ "$(find "$scratch/work" -name 'long-copy-*' | wc -l)" -eq "$long_names" ] ||
-    fail "the long run made $(find "$scratch/work" -name 'long-copy-*' | wc -l) copies, not $long_names"
-for copy in "$scratch/work"/long-copy-*; do
+[ "$(find "$documents" -name 'long-copy-*' | wc -l)" -eq "$long_names" ] ||
+    fail "the long run made $(find "$documents" -name 'long-copy-*' | wc -l) copies, not $long_names"
+for copy in "$documents"long-copy-*; do
     cmp -s "$installed/Samples/sample.txt" "$copy" || fail "$copy is not the sample"
 done
 stop_program
