@@ -15,6 +15,8 @@ std::wstring LongPath(const QString &path)
     if (length == 0 || length >= needed)
         return {};
     full.resize(length);
+    if (full.starts_with(L"\\\\?\\"))
+        return full; // "//?/" in slashes, now made whole
     if (full.starts_with(L"\\\\.\\")) {
         // "\\.\Z:\..." is a file on a drive, its path made whole already:
         // the literal form names the same file, past 260 characters too.

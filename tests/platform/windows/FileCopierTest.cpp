@@ -54,6 +54,8 @@ private slots:
                                                        << "sub/name.txt";
         QTest::newRow("device namespace") << "\\\\.\\>\\sub\\name.txt"
                                           << "sub/name.txt";
+        QTest::newRow("device namespace in slashes") << "//?/>/sub/name.txt"
+                                                     << "sub/name.txt";
     }
     void namesAreResolvedAsWindowsDoes()
     {
