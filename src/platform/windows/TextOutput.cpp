@@ -1,7 +1,6 @@
 #include "platform/TextOutput.h"
 
 #include <algorithm>
-#include <io.h>
 #include <windows.h>
 
 namespace {
@@ -35,7 +34,12 @@ bool writeToConsole(HANDLE console, const QString &text)
 
 bool WriteText(std::FILE *stream, const QString &text)
 {
-    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+    // Only a standard stream may be a console, and the system is asked for
+    // its handle: the C library's answer fails hard for a program started
+    // without one.
+    const HANDLE handle = stream == stdout   ? ::GetStdHandle(STD_OUTPUT_HANDLE)
+                          : stream == stderr ? ::GetStdHandle(STD_ERROR_HANDLE)
+                                             : INVALID_HANDLE_VALUE;
     if (isConsole(handle)) {
         // What the C library still holds for the console goes first.
         return std::fflush(stream) == 0 && writeToConsole(handle, text);
