@@ -17,18 +17,56 @@ set(CPACK_OUTPUT_FILE_PREFIX packages)
 # runs without them) picks Documents: asking for the highest rights the user
 # has, and the per-user programs folder, make that branch useful.
 file(READ ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in kelvarro_nsis)
-foreach(change
-        "RequestExecutionLevel admin=>RequestExecutionLevel highest"
-        "\"$DOCUMENTS\\@CPACK_PACKAGE_INSTALL_DIRECTORY@\"=>\"$LOCALAPPDATA\\Programs\\@CPACK_PACKAGE_INSTALL_DIRECTORY@\"")
-    string(REPLACE "=>" ";" change "${change}")
-    list(GET change 0 from)
-    list(GET change 1 to)
+# kelvarro_nsis_change(FROM TO): TO in place of FROM in CPack's installer
+# script, which must hold FROM.
+function(kelvarro_nsis_change from to)
     string(FIND "${kelvarro_nsis}" "${from}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "CPack's NSIS template no longer holds ${from}")
     endif()
     string(REPLACE "${from}" "${to}" kelvarro_nsis "${kelvarro_nsis}")
-endforeach()
+    set(kelvarro_nsis "${kelvarro_nsis}" PARENT_SCOPE)
+endfunction()
+kelvarro_nsis_change("RequestExecutionLevel admin" "RequestExecutionLevel highest")
+kelvarro_nsis_change("\"$DOCUMENTS\\@CPACK_PACKAGE_INSTALL_DIRECTORY@\""
+                     "\"$LOCALAPPDATA\\Programs\\@CPACK_PACKAGE_INSTALL_DIRECTORY@\"")
+# The Start-menu entry starts the program in the user's Documents folder,
+# not in the installation folder: the program writes bare names into its
+# current folder, and a user may not write into Program Files (nor should
+# the copies outlive an uninstall there). A shortcut takes its working
+# folder from $OUTDIR; the one all users share names the folder through the
+# profile Windows expands at each start.
+kelvarro_nsis_change("@CPACK_NSIS_CREATE_ICONS@\n" "\
+  StrCpy $OUTDIR \"$DOCUMENTS\"
+  StrCmp $SV_ALLUSERS \"AllUsers\" 0 +2
+    StrCpy $OUTDIR \"%USERPROFILE%\\Documents\"
+@CPACK_NSIS_CREATE_ICONS@
+  StrCpy $OUTDIR \"$INSTDIR\"
+")
+# "Remove the old version first" finds a per-user install (the user's own,
+# in HKCU) as well as one for all users; the uninstaller of a per-user
+# install works on that install's registry and Start menu whoever runs it
+# (an administrator's rights would otherwise send it to the machine's). It
+# runs in place, so it is deleted, with its emptied folder, once it is done.
+set(kelvarro_uninstall_key
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@")
+kelvarro_nsis_change("  ReadRegStr $0 HKLM \"${kelvarro_uninstall_key}\" \"UninstallString\"\n" "\
+  ReadRegStr $0 HKCU \"${kelvarro_uninstall_key}\" \"UninstallString\"
+  StrCmp $0 \"\" 0 +2
+    ReadRegStr $0 HKLM \"${kelvarro_uninstall_key}\" \"UninstallString\"
+")
+kelvarro_nsis_change("  ExecWait '\"$0\" /S _?=$3' ;Do not copy the uninstaller to a temp file\n\n  IfErrors uninst_failed inst\n" "\
+  ExecWait '\"$0\" /S _?=$3' $1
+  IfErrors uninst_failed
+  StrCmp $1 0 0 uninst_failed
+  Delete \"$0\"
+  RMDir \"$3\"
+  Goto inst
+")
+kelvarro_nsis_change("Function un.onInit\n" "Function un.onInit
+  ReadRegStr $0 HKCU \"${kelvarro_uninstall_key}\" \"UninstallString\"
+  StrCmp $0 \"$\\\"$INSTDIR\\@CPACK_NSIS_UNINSTALL_NAME@.exe$\\\"\" done
+")
 file(WRITE ${CMAKE_BINARY_DIR}/cpack-nsis/NSIS.template.in "${kelvarro_nsis}")
 list(PREPEND CMAKE_MODULE_PATH ${CMAKE_BINARY_DIR}/cpack-nsis)
 

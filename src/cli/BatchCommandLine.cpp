@@ -4,6 +4,7 @@
 #include "engine/ShownText.h"
 #include "kelvarro_config.h"
 #include "platform/StopRequests.h"
+#include "platform/TextOutput.h"
 
 #include <QElapsedTimer>
 #include <new>
@@ -27,6 +28,8 @@ const char kHelp[] = "Copies SOURCE once to every name listed in LIST, one name 
                      "around a name are trimmed and blank lines are skipped.\n"
                      "A bare name is written in the current folder; an existing file is replaced.\n"
                      "A failing copy is reported and the run goes on with the next name.\n"
+                     "Names are written in the system's encoding; on Windows as they are to\n"
+                     "a console, and as UTF-8 to a file or pipe.\n"
                      "\n"
                      "  --dry-run  print every target that would be written; write nothing\n"
                      "  --quiet    no progress display\n"
@@ -53,11 +56,9 @@ QString escaped(const QString &text)
     return out;
 }
 
-void writeLine(std::FILE *stream, const QString &text)
+bool writeLine(std::FILE *stream, const QString &text)
 {
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-    std::fputc('\n', stream);
+    return WriteText(stream, text + QLatin1Char('\n'));
 }
 
 class CommandLineHost : public BatchSaveHost {
@@ -91,9 +92,10 @@ public:
     // gets them escaped.
     void copied(const QString &target) override
     {
-        if (m_dryRun)
-            writeLine(m_out, m_terminals.out ? escaped(target) : target);
+        if (m_dryRun && !writeLine(m_out, m_terminals.out ? escaped(target) : target))
+            m_outputLost = true;
     }
+    bool outputLost() const { return m_outputLost; }
 
     void progress(qsizetype done, qsizetype total) override
     {
@@ -123,6 +125,7 @@ private:
     bool m_showProgress;
     bool m_dryRun;
     bool m_drawn = false;
+    bool m_outputLost = false;
     QElapsedTimer m_clock;
     qint64 m_lastDraw = -1000;
 };
@@ -185,7 +188,7 @@ int runCommandLine(const QStringList &arguments, std::FILE *out, std::FILE *err,
                      static_cast<long long>(summary.failed));
     }
     // A target list or summary that never reached its reader is no success.
-    if (std::fflush(out) != 0 || std::ferror(out)) {
+    if (std::fflush(out) != 0 || std::ferror(out) || host.outputLost()) {
         std::fputs("kelvarro-batch: cannot write to standard output\n", err);
         return kExitCopyFailed;
     }

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The Windows installer as a user meets it, under Wine on a private X display,
 # in a fresh Wine prefix of its own: a silent install (the same folder as the
-# portable .zip beside the installer), kelvarro.exe's icon and
-# version, the installed kelvarro-batch.exe on the samples, the installed
-# kelvarro.exe (splash with "Hide this at next startup" ticked and read back
-# from the registry, Load Sample/Example Files, Start Saving, the copies byte
-# for byte), a second start without the splash and a long run shot while
-# under way, then a silent uninstall that leaves nothing of the program
-# behind but the user's own setting.
+# portable .zip beside the installer) over an earlier install for the user
+# alone, which it removes first, the Start-menu entry's working folder,
+# kelvarro.exe's icon and version, both programs' manifests, the installed
+# kelvarro-batch.exe on the samples, the installed kelvarro.exe (splash with
+# "Hide this at next startup" ticked and read back from the registry, Load
+# Sample/Example Files, Start Saving, the copies byte for byte), a second
+# start from the Start menu without the splash and a long run into the
+# user's Documents folder shot while under way, then a silent uninstall
+# that leaves nothing of the program behind but the user's own setting.
 # Usage: windows_installer.sh INSTALLER ARTIFACT-DIR
 # Exit 77: tools missing, skipped.
 set -euo pipefail
@@ -29,12 +31,12 @@ done
 e2e_run_in_x "$0" "$@"
 
 scratch=$(mktemp -d)
-program_pid=
+program_pid= program_is_child=
 finish() {
     status=$?
     # The Wine server and every Windows process of this prefix go with it.
     [ -d "$scratch/prefix" ] && WINEPREFIX=$scratch/prefix "$wineserver" -k 2>/dev/null || true
-    [ -n "$program_pid" ] && wait "$program_pid" 2>/dev/null || true
+    [ -n "$program_is_child" ] && wait "$program_pid" 2>/dev/null || true
     if [ "$status" -ne 0 ] && [ -s "$scratch/wine.stderr" ]; then
         echo "--- Wine's standard error:" >&2
         cat "$scratch/wine.stderr" >&2
@@ -71,10 +73,36 @@ inventory() { # every file and folder of drive C:, every registry key
         sed -n 's/^\[\(.*\)\] [0-9]*$/\1/p' "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg"
     } | sort
 }
+unix_path() { local p=${1//\\//}; echo "$drive_c/${p#C:/}"; }
+windows_folder() { run_wine cmd /c "echo %$1%" | tr -d '\r'; }
+user_install=$(unix_path "$(windows_folder LOCALAPPDATA)")/Programs/Kelvarro
+# The user's programs folder and uninstall key, which Windows has and a fresh
+# prefix has not.
+mkdir -p "${user_install%/*}"
+run_wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall' /f >/dev/null
+settle
 inventory >"$scratch/before"
+
+# An earlier install for this user alone, as a user without administrator
+# rights has it (the user's programs folder, HKCU, the user's Start menu),
+# which the install for all users below removes first. Wine's user is always
+# an administrator: the machine's install is moved there.
+run_wine "$installer" /S "/D=$(windows_folder LOCALAPPDATA)\\Programs\\Kelvarro"
+settle
+for key in 'Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelvarro' 'Software\Quintrel'; do
+    run_wine reg copy "HKLM\\$key" "HKCU\\$key" /s /f >/dev/null
+    run_wine reg delete "HKLM\\$key" /f >/dev/null
+done
+menu=Microsoft/Windows/Start\ Menu/Programs
+mv "$drive_c/ProgramData/$menu/Kelvarro" "$(unix_path "$(windows_folder APPDATA)")/$menu/"
+settle
+[ -f "$user_install/Uninstall.exe" ] || fail "no install for the user alone to replace"
 
 run_wine "$installer" /S
 settle
+[ ! -e "$user_install" ] && [ ! -e "$(unix_path "$(windows_folder APPDATA)")/$menu/Kelvarro" ] &&
+    ! run_wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelvarro' >/dev/null ||
+    fail "the install for the user alone was not removed first"
 program_dir='C:\Program Files\Kelvarro'
 installed=$drive_c/Program\ Files/Kelvarro
 for file in kelvarro.exe kelvarro-batch.exe Uninstall.exe HAND-M.CUR x/o.cjs Splash/splash.png \
@@ -86,8 +114,32 @@ mkdir -p "$scratch/zip"
 (cd "$scratch/zip" && unzip -q "${installer%.exe}.zip")
 diff -r -x Uninstall.exe "$scratch/zip/$(basename "${installer%.exe}")" "$installed" >&2 ||
     fail "the .zip and the installed folder differ"
-[ -f "$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Kelvarro/Kelvarro.lnk" ] ||
-    fail "no Start-menu entry"
+shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Kelvarro/Kelvarro.lnk"
+[ -f "$shortcut" ] || fail "no Start-menu entry"
+# The entry starts the program in the user's Documents folder, where the
+# first run's bare names may be written: not in Program Files. (The working
+# folder as a shell link stores it, after its ID list and link information.)
+start_in=$(python3 - "$shortcut" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+flags = struct.unpack_from("<I", data, 0x14)[0]
+at = 0x4C
+if flags & 0x01:  # an ID list of the target
+    at += 2 + struct.unpack_from("<H", data, at)[0]
+if flags & 0x02:  # link information
+    at += struct.unpack_from("<I", data, at)[0]
+wide = 2 if flags & 0x80 else 1
+for bit in (0x04, 0x08, 0x10):  # description, relative path, working folder
+    if flags & bit:
+        count = struct.unpack_from("<H", data, at)[0]
+        text = data[at + 2:at + 2 + count * wide]
+        at += 2 + count * wide
+        if bit == 0x10:
+            print(text.decode("utf-16-le" if wide == 2 else "cp1252").rstrip("\0"))
+PY
+)
+[ "$start_in" = '%USERPROFILE%\Documents' ] ||
+    fail "the Start-menu entry starts in '$start_in', not the user's Documents folder"
 registry_value() { # key value: the value's data, or nothing
     run_wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
         sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
@@ -111,6 +163,15 @@ images() { (cd "$1" && md5sum -- * | cut -c1-32); }
 resource_version=$(wrestool -x --raw -t16 "$installed/kelvarro.exe" | iconv -f UTF-16LE -t UTF-8 -c |
     tr -c '[:print:]' '\n' | grep -A1 -x ProductVersion | tail -n1)
 [ "$resource_version" = "$version" ] || fail "kelvarro.exe's version resource says '$resource_version'"
+# Both programs' manifests: paths past 260 characters, the window scaled
+# per monitor, the ANSI code page left the system's.
+for program in kelvarro kelvarro-batch; do
+    manifest=$(wrestool -x --raw -t24 -n1 "$installed/$program.exe" | tr -d '\n')
+    grep -q '<longPathAware[^>]*>true</longPathAware>' <<<"$manifest" &&
+        ! grep -q '<activeCodePage' <<<"$manifest" || fail "$program.exe's manifest: '$manifest'"
+done
+grep -q '<dpiAwareness[^>]*>PerMonitorV2</dpiAwareness>' <<<"$(wrestool -x --raw -t24 -n1 "$installed/kelvarro.exe")" ||
+    fail "kelvarro.exe is not aware of each monitor's resolution"
 
 # The installed kelvarro-batch.exe makes three true copies of the sample.
 out=$(cd "$scratch/batch" && run_wine "$program_dir\\kelvarro-batch.exe" \
@@ -133,7 +194,23 @@ check_copies "$scratch/batch"
 start_program() {
     cd "$scratch/work"
     run_wine "$program_dir\\kelvarro.exe" &
-    program_pid=$!
+    program_pid=$! program_is_child=1
+}
+# As a user starts it, by the Start-menu entry, which Wine's `start` opens
+# and leaves: the program is found as the kelvarro.exe running in FOLDER.
+start_from_menu() { # folder
+    local folder process
+    folder=$(realpath "$1")
+    run_wine start 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Kelvarro\Kelvarro.lnk'
+    program_pid= program_is_child=
+    for _ in $(seq 1 100); do
+        for process in $(pgrep -f 'Program Files.Kelvarro.kelvarro\.exe'); do
+            [ "$(readlink "/proc/$process/cwd")" = "$folder" ] && program_pid=$process
+        done
+        [ -n "$program_pid" ] && return
+        sleep 0.1
+    done
+    fail "the Start-menu entry started no kelvarro.exe in $folder"
 }
 stop_program() { # Alt+F4 on the main window, as a user closes it
     timeout 10 xdotool windowfocus --sync "$main"
@@ -143,7 +220,9 @@ stop_program() { # Alt+F4 on the main window, as a user closes it
         sleep 0.1
     done
     kill -0 "$program_pid" 2>/dev/null && fail "kelvarro.exe did not close on Alt+F4"
-    wait "$program_pid" || fail "kelvarro.exe ended with status $?"
+    if [ -n "$program_is_child" ]; then
+        wait "$program_pid" || fail "kelvarro.exe ended with status $?"
+    fi
     program_pid=
 }
 settings_key='HKCU\Software\VB and VBA Program Settings\Quintrel\Kelvarro'
@@ -183,13 +262,15 @@ import -window "$main" "$artifacts/main-window-after-run.png"
 check_copies "$scratch/work"
 stop_program
 
-# Second start: straight to the main window, and a long run: the installed
-# sample list gives way to 600 names (the uninstaller removes the file
-# whatever it holds). The window is shot while the run is under way; the
-# task bar button is told how far it is (ITaskbarList3).
+# Second start, from the Start menu: straight to the main window, and a long
+# run into the user's Documents folder: the installed sample list gives way
+# to 600 names (the uninstaller removes the file whatever it holds). The
+# window is shot while the run is under way; the task bar button is told how
+# far it is (ITaskbarList3).
 long_names=600
 seq -f 'long-copy-%03g.txt' 0 $((long_names - 1)) >"$installed/Samples/filelist.txt"
-start_program
+documents=$(unix_path "$(windows_folder USERPROFILE)")/Documents/
+start_from_menu "$documents"
 main=
 for _ in $(seq 1 300); do
     visible_window "$splash_size" >/dev/null && fail "the splash showed again after ticking"
@@ -204,17 +285,17 @@ xdotool key --clearmodifiers Tab Return # No
 wait_until_gone "$box" || fail "the question did not close"
 click_at 268 171 # Start Saving
 for _ in $(seq 1 300); do # under way once its first copies are there
-    [ -n "$(find "$scratch/work" -name 'long-copy-*' -print -quit)" ] && break
+    [ -n "$(find "$documents" -name 'long-copy-*' -print -quit)" ] && break
     sleep 0.05
 done
-[ -n "$(find "$scratch/work" -name 'long-copy-*' -print -quit)" ] || fail "the long run made no copy"
+[ -n "$(find "$documents" -name 'long-copy-*' -print -quit)" ] || fail "the long run from the Start menu made no copy in the Documents folder"
 import -window "$main" "$artifacts/run-in-progress.png"
 box=$(wait_for_run_end_box) || fail "the long run did not end with Done."
 import -window "$box" "$artifacts/long-run-done-box.png"
 close_box "$box"
-[ "$(find "$scratch/work" -name 'long-copy-*' | wc -l)" -eq "$long_names" ] ||
-    fail "the long run made $(find "$scratch/work" -name 'long-copy-*' | wc -l) copies, not $long_names"
-for copy in "$scratch/work"/long-copy-*; do
+[ "$(find "$documents" -name 'long-copy-*' | wc -l)" -eq "$long_names" ] ||
+    fail "the long run made $(find "$documents" -name 'long-copy-*' | wc -l) copies, not $long_names"
+for copy in "$documents"long-copy-*; do
     cmp -s "$installed/Samples/sample.txt" "$copy" || fail "$copy is not the sample"
 done
 stop_program

@@ -212,6 +212,9 @@ private slots:
         row("trailing dot", "name.", trailing);
         row("trailing space", "name ", trailing);
         row("stream", "file:stream", "the name contains a colon");
+        row("stream after a drive", "C:file:stream", "the name contains a colon");
+        row("device after a drive", "C:nul.txt", device.arg("nul.txt"));
+        row("a drive's volume", "\\\\.\\C:", Folder);
         row("source itself in capitals", "SRC.TXT", itself);
         row("source itself with backslashes", "folder\\..\\src.txt", itself);
 #else

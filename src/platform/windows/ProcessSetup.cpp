@@ -1,5 +1,6 @@
 #include "platform/ProcessSetup.h"
 
+#include <cstdlib>
 #include <windows.h>
 
 namespace {
@@ -14,6 +15,15 @@ bool isConsole(DWORD which)
            ::GetFileType(handle) == FILE_TYPE_CHAR && ::GetConsoleMode(handle, &mode);
 }
 
+DWORD g_errorConsoleMode = 0;
+
+// The console is the user's: it gets back the mode it had.
+void restoreErrorConsoleMode()
+{
+    // At the exit nothing is left to report a failure to.
+    ::SetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), g_errorConsoleMode);
+}
+
 } // namespace
 
 void PrepareProcessForCopying()
@@ -26,8 +36,12 @@ void PrepareProcessForCopying()
     // console understands only when asked to.
     const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
     DWORD mode = 0;
-    if (isConsole(STD_ERROR_HANDLE) && ::GetConsoleMode(err, &mode))
-        ::SetConsoleMode(err, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    if (isConsole(STD_ERROR_HANDLE) && ::GetConsoleMode(err, &mode) &&
+        !(mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) &&
+        ::SetConsoleMode(err, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
+        g_errorConsoleMode = mode;
+        std::atexit(restoreErrorConsoleMode);
+    }
 }
 
 bool StandardErrorIsTerminal()

@@ -28,6 +28,27 @@ bool isDeviceName(QStringView name)
            portNumber(stem[3]);
 }
 
+bool isSeparator(QChar c)
+{
+    return c == u'\\' || c == u'/';
+}
+
+// Where the drive ends in `name`: after "Z:" (the drive's current folder or
+// its root) and after "\\.\Z:" or "\\?\Z:"; 0 when it names none. That
+// colon is the drive's, not a stream's.
+qsizetype driveEnd(QStringView name)
+{
+    const auto driveAt = [name](qsizetype at) {
+        return name.size() > at + 1 && name[at + 1] == u':' && name[at].isLetter() &&
+               name[at].unicode() < 128;
+    };
+    if (driveAt(0))
+        return 2;
+    const bool devicePrefix = name.size() > 4 && isSeparator(name[0]) && isSeparator(name[1]) &&
+                              (name[2] == u'.' || name[2] == u'?') && isSeparator(name[3]);
+    return devicePrefix && driveAt(4) ? 6 : 0;
+}
+
 } // namespace
 
 QString TargetNameProblem(const QString &name)
@@ -43,7 +64,9 @@ QString TargetNameProblem(const QString &name)
             if (piece.size() > 255)
                 return SystemReason(ERROR_FILENAME_EXCED_RANGE);
     const qsizetype separator = std::max(name.lastIndexOf(u'\\'), name.lastIndexOf(u'/'));
-    const QStringView last = QStringView(name).mid(separator + 1);
+    const qsizetype drive = driveEnd(name);
+    const qsizetype lastStart = std::max(separator + 1, drive);
+    const QStringView last = QStringView(name).mid(lastStart);
     if (last.isEmpty() || last == u"." || last == u"..")
         return QStringLiteral("it is a folder");
     if (last.endsWith(u'.') || last.endsWith(u' '))
@@ -51,9 +74,10 @@ QString TargetNameProblem(const QString &name)
     if (isDeviceName(last))
         return QStringLiteral("\"%1\" is a device name in Windows, not a file name")
             .arg(last.toString());
-    // "file:stream" would write a hidden stream of "file", not a file.
+    // "file:stream" would write a hidden stream of "file", not a file; a
+    // colon in a folder's part only the literal "\\?\" form takes as such.
     const qsizetype colon = name.lastIndexOf(u':');
-    if (colon > separator || (colon > 1 && !name.startsWith(u"\\\\?\\")))
+    if (colon >= lastStart || (colon >= drive && !name.startsWith(u"\\\\?\\")))
         return QStringLiteral("the name contains a colon");
     return {};
 }

@@ -15,8 +15,15 @@ std::wstring LongPath(const QString &path)
     if (length == 0 || length >= needed)
         return {};
     full.resize(length);
-    if (full.starts_with(L"\\\\.\\"))
+    if (full.starts_with(L"\\\\?\\"))
+        return full; // "//?/" in slashes, now made whole
+    if (full.starts_with(L"\\\\.\\")) {
+        // "\\.\Z:\..." is a file on a drive, its path made whole already:
+        // the literal form names the same file, past 260 characters too.
+        if (full.size() > 6 && full[5] == L':' && full[6] == L'\\')
+            return L"\\\\?\\" + full.substr(4);
         return full; // a device: no long form
+    }
     if (full.starts_with(L"\\\\"))
         return L"\\\\?\\UNC\\" + full.substr(2);
     return L"\\\\?\\" + full;

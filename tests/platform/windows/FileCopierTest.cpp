@@ -214,6 +214,36 @@ private slots:
         QVERIFY(scratchFiles(dir.path()).isEmpty());
     }
 
+    // Names Windows resolves itself, written where `copy` writes them: a
+    // drive's current folder, and a drive's path in the device namespace.
+    void namesAreResolvedAsWindowsDoes_data()
+    {
+        QTest::addColumn<QString>("target"); // "<" the folder's drive, ">" its path
+        QTest::addColumn<QString>("written");
+        QTest::newRow("drive-relative") << "<name.txt"
+                                        << "name.txt";
+        QTest::newRow("drive-relative in a subfolder") << "<sub\\name.txt"
+                                                       << "sub/name.txt";
+        QTest::newRow("device namespace") << "\\\\.\\>\\sub\\name.txt"
+                                          << "sub/name.txt";
+        QTest::newRow("device namespace in slashes") << "//?/>/sub/name.txt"
+                                                     << "sub/name.txt";
+    }
+    void namesAreResolvedAsWindowsDoes()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, written);
+        TempFolder dir;
+        dir.mkdir("sub");
+        FileCopier copier(dir.write("src.txt", "content"));
+        const QString folder = QDir::toNativeSeparators(dir.path());
+        target.replace('<', folder.left(2)).replace('>', folder);
+        const CurrentFolder here(dir.path());
+        QCOMPARE(failureOf([&] { copier.check(target); }), QString());
+        copier.copyTo(target);
+        QCOMPARE(dir.read(written), QByteArray("content"));
+    }
+
     void refusesTheSourceByItsShortName()
     {
         TempFolder dir;

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+#include <cstdio>
+
+// Writes `text` to `stream` so that its reader gets these characters: on
+// Linux in the system's encoding; on Windows as characters to a console and
+// as UTF-8 to a file or pipe, where the ANSI code page would lose or change
+// whatever it lacks. False when it could not be written.
+bool WriteText(std::FILE *stream, const QString &text);
