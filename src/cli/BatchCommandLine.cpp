@@ -92,7 +92,11 @@ public:
     // gets them escaped.
     void copied(const QString &target) override
     {
-        if (m_dryRun && !writeLine(m_out, m_terminals.out ? escaped(target) : target))
+        if (!m_dryRun)
+            return;
+        if (m_terminals.out) // the progress line's terminal too: a line of its own
+            clearProgress();
+        if (!writeLine(m_out, m_terminals.out ? escaped(target) : target))
             m_outputLost = true;
     }
     bool outputLost() const { return m_outputLost; }

@@ -357,6 +357,16 @@ private slots:
         QCOMPARE(quiet.exitCode, 0);
         QVERIFY(!quiet.out.contains("names"));
         QVERIFY(quiet.out.contains("Done. 2 copied, 0 failed."));
+        // A dry run's names stand on lines of their own, not after the
+        // progress line: each line as the terminal shows it, after its last
+        // carriage return.
+        const Result dry = run(script, {"-qec", command.arg(m_program, "--dry-run"), "/dev/null"});
+        QStringList lines;
+        for (QByteArray line : dry.out.split('\n')) {
+            line.chop(line.endsWith('\r') ? 1 : 0);
+            lines << QString::fromUtf8(line.mid(line.lastIndexOf('\r') + 1).replace("\x1b[K", ""));
+        }
+        QVERIFY2(lines.contains("a.doc") && lines.contains("b.doc"), dry.out.constData());
     }
 
     void dryRunNamesAreEscapedOnATerminal()
