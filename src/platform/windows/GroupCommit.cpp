@@ -9,9 +9,11 @@
 
 namespace {
 
-// A group's limits: copies waiting (each holds its scratch open) and data
-// not yet on disk.
-constexpr std::size_t MaximumGroup = 4096;
+// A group's limits: copies waiting and data not yet on disk. Each waiting
+// copy holds its scratch open and its name in the folder, and under Wine
+// every name looked up that is not there reads the whole folder: 256 costs
+// two flushes in 256 copies, and few names more to read.
+constexpr std::size_t MaximumGroup = 256;
 constexpr LONGLONG MaximumGroupBytes = LONGLONG(1) << 30;
 
 QString nameNotOnDisk(DWORD error)
