@@ -61,10 +61,8 @@ DWORD WriteNewContent(HANDLE source, HANDLE out, LONGLONG size)
     LONGLONG copied = 0;
     if (!seek(source, 0))
         return ::GetLastError();
-    if (const DWORD error = copyBytes(source, out, -1, copied))
-        return error;
-    // The content is on disk before the file gets its name.
-    return ::FlushFileBuffers(out) ? 0 : ::GetLastError();
+    // Flushed with its group, before it is named.
+    return copyBytes(source, out, -1, copied);
 }
 
 DWORD WriteInPlace(HANDLE source, HANDLE out, bool &touched)

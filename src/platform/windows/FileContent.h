@@ -3,7 +3,7 @@
 #include "platform/windows/WinFiles.h"
 
 // Writes the whole content of `source` (from its start, `size` bytes as last
-// seen) to the new file `out` and flushes it, after reserving the space.
+// seen) to the new file `out`, after reserving the space; not flushed.
 // Gives 0, or the Windows error.
 DWORD WriteNewContent(HANDLE source, HANDLE out, LONGLONG size);
 

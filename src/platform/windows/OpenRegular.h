@@ -7,5 +7,5 @@
 // folder or a device (CON, a pipe); others may go on writing or renaming it.
 // Gives 0 and the file's information, or the Windows error of the failure
 // with `reason` saying it in words.
-DWORD OpenRegular(const QString &path, UniqueHandle &file, BY_HANDLE_FILE_INFORMATION &info,
+DWORD OpenRegular(const QString &path, UniqueHandle &file, FILE_STANDARD_INFO &info,
                   QString &reason);

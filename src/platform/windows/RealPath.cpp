@@ -7,9 +7,10 @@ UniqueHandle OpenFollowingLinks(const std::wstring &path, bool &dangling)
         path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
         nullptr));
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!itself.valid() || !::GetFileInformationByHandle(itself.get(), &info) ||
-        !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    FILE_BASIC_INFO info{};
+    if (!itself.valid() ||
+        !::GetFileInformationByHandleEx(itself.get(), FileBasicInfo, &info, sizeof info) ||
+        !(info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
         return itself;
     // Opened plainly, any reparse point leads where Windows' own programs
     // go: a link to its file, any other one to the file itself.

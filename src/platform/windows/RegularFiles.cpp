@@ -12,7 +12,7 @@ namespace {
 
 } // namespace
 
-DWORD OpenRegular(const QString &path, UniqueHandle &file, BY_HANDLE_FILE_INFORMATION &info,
+DWORD OpenRegular(const QString &path, UniqueHandle &file, FILE_STANDARD_INFO &info,
                   QString &reason)
 {
     const std::wstring name =
@@ -29,9 +29,12 @@ DWORD OpenRegular(const QString &path, UniqueHandle &file, BY_HANDLE_FILE_INFORM
         reason = QStringLiteral("it is not a regular file");
         return ERROR_INVALID_FUNCTION;
     }
-    if (error == 0 && !::GetFileInformationByHandle(file.get(), &info))
+    // The standard information, not GetFileInformationByHandle: that asks
+    // the volume for its serial too, which Wine takes long to answer.
+    if (error == 0 &&
+        !::GetFileInformationByHandleEx(file.get(), FileStandardInfo, &info, sizeof info))
         error = ::GetLastError();
-    if (error == 0 && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (error == 0 && info.Directory) {
         reason = QStringLiteral("it is a folder");
         return ERROR_ACCESS_DENIED;
     }
@@ -54,7 +57,7 @@ bool RegularFileAt(const QString &path)
 QString ReadingProblem(const QString &path)
 {
     UniqueHandle file;
-    BY_HANDLE_FILE_INFORMATION info{};
+    FILE_STANDARD_INFO info{};
     QString reason;
     OpenRegular(path, file, info, reason);
     return reason;
@@ -63,7 +66,7 @@ QString ReadingProblem(const QString &path)
 QByteArray ReadRegularFile(const QString &path)
 {
     UniqueHandle file;
-    BY_HANDLE_FILE_INFORMATION info{};
+    FILE_STANDARD_INFO info{};
     QString reason;
     if (OpenRegular(path, file, info, reason) != 0)
         fail(path, reason);

@@ -1,7 +1,6 @@
 #include "platform/windows/Scratch.h"
 
 #include "platform/FileCopier.h"
-#include "platform/SystemReason.h"
 
 #include <vector>
 
@@ -32,7 +31,7 @@ DWORD CreateScratch(const std::wstring &folder, Scratch &scratch)
     return error;
 }
 
-QString NameScratch(Scratch &scratch, const std::wstring &target, bool replace)
+DWORD NameScratch(Scratch &scratch, const std::wstring &target, bool replace)
 {
     // Renamed through its handle, the file never closes unnamed.
     std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t));
@@ -43,7 +42,7 @@ QString NameScratch(Scratch &scratch, const std::wstring &target, bool replace)
     FILE_BASIC_INFO basic{};
     basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
     if (!SetDeleteOnClose(scratch.file.get(), false))
-        return SystemReason(::GetLastError());
+        return ::GetLastError();
     if (!::SetFileInformationByHandle(scratch.file.get(), FileRenameInfo, rename,
                                       DWORD(buffer.size()))) {
         const DWORD error = ::GetLastError();
@@ -51,13 +50,10 @@ QString NameScratch(Scratch &scratch, const std::wstring &target, bool replace)
             scratch.file.reset();
             ::DeleteFileW(scratch.path.c_str());
         }
-        return SystemReason(error);
+        return error;
     }
     scratch.path = target;
-    // Seen, and the name on disk: as MoveFileEx's write-through does, a
-    // flush of the file once renamed.
-    if (!::SetFileInformationByHandle(scratch.file.get(), FileBasicInfo, &basic, sizeof basic) ||
-        !::FlushFileBuffers(scratch.file.get()))
-        return SystemReason(::GetLastError());
-    return scratch.file.close() ? QString() : SystemReason(::GetLastError());
+    if (!::SetFileInformationByHandle(scratch.file.get(), FileBasicInfo, &basic, sizeof basic))
+        return ::GetLastError();
+    return scratch.file.close() ? 0 : ::GetLastError();
 }

@@ -18,7 +18,8 @@ DWORD CreateScratch(const std::wstring &folder, Scratch &scratch);
 bool SetDeleteOnClose(HANDLE file, bool remove);
 
 // Gives the scratch the name `target` (long form, in its folder), where no
-// file is or, with `replace`, over one; the moment it is named it is kept
-// and no longer hidden. Gives the failure's text, empty on success; the
-// scratch is gone either way.
-QString NameScratch(Scratch &scratch, const std::wstring &target, bool replace);
+// file is or, with `replace`, over one, and closes it; the moment it is named
+// it is kept and no longer hidden. The name is not flushed: a group's names
+// are flushed together. Gives 0, or the Windows error; where the name could
+// not be given, the scratch stays as it was.
+DWORD NameScratch(Scratch &scratch, const std::wstring &target, bool replace);

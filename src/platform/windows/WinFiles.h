@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <string>
-#include <tuple>
 #include <utility>
 #include <windows.h>
 
@@ -46,25 +45,6 @@ public:
 private:
     HANDLE m_handle = INVALID_HANDLE_VALUE;
 };
-
-// What makes two names the same file: the volume and the file's index on it,
-// whatever spelling (case, 8.3 short name, another hard link) led there.
-struct FileIdentity {
-    DWORD volume = 0;
-    DWORD indexHigh = 0;
-    DWORD indexLow = 0;
-    bool operator==(const FileIdentity &) const = default;
-    bool operator<(const FileIdentity &other) const
-    {
-        return std::tie(volume, indexHigh, indexLow) <
-               std::tie(other.volume, other.indexHigh, other.indexLow);
-    }
-};
-
-inline FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION &info)
-{
-    return {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
-}
 
 // `path` in the form that lifts the 260-character limit ("\\?\C:\...",
 // "\\?\UNC\server\share\..."): absolute, with backslashes. Empty when the

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <string>
+#include <tuple>
+
+// What makes two names the same file, whatever spelling (case, a short 8.3
+// name, another hard link) led there: the volume and the file's ID on it.
+// The ID is the 128-bit one where the system has it (ReFS's do not fit in
+// 64 bits), else the 64-bit file index. Where the file system gives no ID at
+// all (some network redirectors answer 0), the file's final path stands in
+// for both, in one case.
+struct FileIdentity {
+    ULONGLONG volume = 0;
+    std::array<BYTE, 16> id{};
+    std::wstring path; // only where there is no ID
+
+    bool operator==(const FileIdentity &) const = default;
+    bool operator<(const FileIdentity &other) const
+    {
+        return std::tie(volume, id, path) < std::tie(other.volume, other.id, other.path);
+    }
+};
+
+// The identity of the open `file`, reached by `path` (long form); false,
+// with GetLastError() set, when the system cannot tell it.
+bool IdentityOf(HANDLE file, const std::wstring &path, FileIdentity &identity);

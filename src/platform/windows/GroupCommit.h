@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/FileCopier.h"
+#include "platform/windows/FlushCalls.h"
+#include "platform/windows/Scratch.h"
+#include "platform/windows/TargetState.h"
+
+#include <map>
+#include <set>
+#include <vector>
+
+// A copy whose content is written, waiting for its name.
+struct WaitingCopy {
+    enum Kind { New, Replace, InPlace };
+    QString target;
+    Kind kind = New;
+    TargetState state;
+    Scratch scratch; // New, Replace: beside the target, open
+};
+
+// Copies named together, in four steps: each one's content written out to
+// its device without the device emptying its cache, where the file system
+// allows (else flushed whole, one by one); one flush on each volume that
+// empties the device's cache, and with it the others' content (a flush each
+// would cost a cache flush each); their names given, in the order the copies
+// were started, without writing through; those names flushed, with the
+// volume's metadata where the rights allow, else each folder, else each
+// file. A copy is counted made only after all four, so a copy counted is on
+// disk under its name.
+class GroupCommit {
+public:
+    explicit GroupCommit(const FlushCalls &calls = SystemFlushCalls());
+
+    // True when a copy to the same target waits already: the same path in
+    // any case, or the same existing file. The first must be named before
+    // the second sees what is there.
+    bool waitsFor(const TargetState &state) const;
+    void add(WaitingCopy copy, LONGLONG bytes);
+    // True when enough copies or enough data wait that they should be named
+    // now.
+    bool full() const;
+    // Flushes and names the waiting copies, then flushes their names; their
+    // outcomes are kept for takeOutcomes().
+    void commit();
+    QList<FileCopier::Outcome> takeOutcomes() { return std::exchange(m_outcomes, {}); }
+
+private:
+    std::wstring volumeOf(const std::wstring &folder);
+    void writeOut(std::vector<QString> &failures);
+    QString name(WaitingCopy &copy, std::vector<std::wstring> &named) const;
+    void flushNames(std::vector<QString> &failures);
+    DWORD flushVolume(const std::wstring &root);
+    DWORD flushOpened(const std::wstring &path, DWORD flags) const;
+
+    const FlushCalls &m_calls;
+    std::vector<WaitingCopy> m_waiting;
+    LONGLONG m_waitingBytes = 0;
+    std::set<std::wstring> m_waitingPaths; // in one case
+    std::set<FileIdentity> m_waitingFiles; // existing targets
+    QList<FileCopier::Outcome> m_outcomes;
+    std::map<std::wstring, std::wstring> m_volumes; // folder, its volume's root
+    std::set<std::wstring> m_volumesRefused;        // not ours to flush
+};
