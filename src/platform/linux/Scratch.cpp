@@ -3,6 +3,7 @@
 #include "platform/FileCopier.h"
 
 #include <QFile>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,7 +44,7 @@ void Scratch::discard()
 // through /proc; else through /proc.
 bool Scratch::linkUnnamed(const QByteArray &target)
 {
-    static bool byDescriptor = true;
+    static std::atomic<bool> byDescriptor = true; // copiers may run in threads
     if (byDescriptor) {
         if (::linkat(fd.get(), "", folder, target.constData(), AT_EMPTY_PATH) == 0)
             return true;
