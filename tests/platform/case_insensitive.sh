@@ -8,14 +8,8 @@
 set -euo pipefail
 batch=$(realpath "$1")
 
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
-[ "$(id -u)" = 0 ] || skip "needs root to mount a file-system image"
-for tool in mkfs.exfat mount.exfat-fuse losetup; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed"
-done
+. "$(dirname "$0")/image-test.sh"
+needs_root_and mkfs.exfat mount.exfat-fuse losetup
 
 work=$(mktemp -d)
 device=""

@@ -9,14 +9,8 @@
 set -euo pipefail
 batch=$(realpath "$1")
 
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
-[ "$(id -u)" = 0 ] || skip "needs root to mount a file-system image"
-for tool in mkfs.btrfs losetup; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed"
-done
+. "$(dirname "$0")/image-test.sh"
+needs_root_and mkfs.btrfs losetup
 grep -qw btrfs /proc/filesystems || modprobe btrfs 2>/dev/null || skip "this kernel has no btrfs"
 
 work=$(mktemp -d)
