@@ -51,6 +51,8 @@ WalkedPath resolve(const QString &target, FolderCache &folders)
 
 struct FileCopier::Impl {
     QString sourcePath;
+    QByteArray sourceName; // as the system takes it
+    QString sourceProblem; // what is wrong with the path itself, once for the run
     mode_t umask = 022;
     GroupCommit group;
     FolderCache folders;
@@ -64,6 +66,8 @@ struct FileCopier::Impl {
 FileCopier::FileCopier(const QString &sourcePath) : d(std::make_unique<Impl>())
 {
     d->sourcePath = sourcePath;
+    d->sourceName = QFile::encodeName(sourcePath);
+    d->sourceProblem = TargetNameProblem(sourcePath);
     d->umask = currentUmask();
 }
 
@@ -74,9 +78,8 @@ FileCopier::~FileCopier() = default;
 // anew. `status` is the file's as it is now.
 int FileCopier::Impl::openSource(const QString &target, struct stat &status)
 {
-    QString reason = TargetNameProblem(sourcePath);
-    if (reason.isEmpty() && source.valid() &&
-        ::stat(QFile::encodeName(sourcePath).constData(), &status) == 0 &&
+    QString reason = sourceProblem;
+    if (reason.isEmpty() && source.valid() && ::stat(sourceName.constData(), &status) == 0 &&
         S_ISREG(status.st_mode) && status.st_dev == sourceDevice && status.st_ino == sourceInode)
         return source.get();
     if (reason.isEmpty())
