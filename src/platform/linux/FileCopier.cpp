@@ -155,7 +155,7 @@ void FileCopier::start(const QString &target)
             copy.inPlace = std::move(out);
         }
     }
-    copy.place.file.reset(); // no longer needed: a waiting copy holds two descriptors
+    copy.place.file.reset(); // no longer needed: a waiting copy holds its file and at most its folder
     // A large copy's write-back starts now, so the disk works while the next
     // copies are made rather than all at the flush.
     if (sourceStatus.st_size >= EarlyWriteBack)

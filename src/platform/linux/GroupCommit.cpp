@@ -18,9 +18,10 @@ namespace {
 // not yet on disk.
 constexpr long MaximumGroup = 4096;
 constexpr qint64 MaximumGroupBytes = qint64(1) << 30;
-// Descriptors a waiting copy holds (its folder and its file), and those one
-// copy needs besides while it is made or committed: the source, the path's
-// walk, the old target, a look at the folder, a flush.
+// Descriptors a waiting copy holds at most (its file, and its folder unless
+// others share it), and those one copy needs besides while it is made or
+// committed: the source, the path's walk, the old target, a look at the
+// folder, a flush.
 constexpr long HeldPerCopy = 2;
 constexpr long NeededForOne = 8;
 // Past this many folders named into on one file system in a group, the file

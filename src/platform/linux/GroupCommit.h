@@ -9,8 +9,8 @@
 #include <tuple>
 #include <vector>
 
-// A copy whose content is written, waiting for its name. It holds two
-// descriptors: its folder and the file written.
+// A copy whose content is written, waiting for its name. It holds the file
+// written and its folder, whose descriptor the copies in one folder share.
 struct WaitingCopy {
     enum Kind { New, Replace, InPlace };
     QString target;
