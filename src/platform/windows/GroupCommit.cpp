@@ -50,6 +50,8 @@ void GroupCommit::add(WaitingCopy copy, LONGLONG bytes)
     m_waitingPaths.insert(folded(copy.state.path));
     if (copy.state.exists)
         m_waitingFiles.insert(copy.state.identity);
+    if (copy.kind != WaitingCopy::InPlace) // flushed as it was written
+        m_writeOut.post(copy.scratch.file.get());
     m_waiting.push_back(std::move(copy));
 }
 
@@ -99,24 +101,22 @@ std::wstring GroupCommit::volumeOf(const std::wstring &folder)
     return m_volumes.emplace(folder, root).first->second;
 }
 
-// Puts each copy's content on its device: written out one by one, then one
-// flush for each volume that empties the device's cache. A copy whose
-// content could not be is failed.
+// Puts each copy's content on its device: written out one by one as they
+// were added, then one flush for each volume that empties the device's
+// cache. A copy whose content could not be is failed.
 void GroupCommit::writeOut(std::vector<QString> &failures)
 {
+    const std::vector<WriteOutQueue::Result> results = m_writeOut.wait();
     std::map<std::wstring, std::vector<std::size_t>> waitingForCache; // volume, its copies
+    auto result = results.cbegin();                                   // in the order posted
     for (std::size_t i = 0; i < m_waiting.size(); ++i) {
-        WaitingCopy &copy = m_waiting[i];
-        if (copy.kind == WaitingCopy::InPlace)
-            continue; // flushed as it was written
-        const HANDLE file = copy.scratch.file.get();
-        DWORD error = m_calls.writeOut(file);
-        if (NoWriteOut(error))
-            error = m_calls.flush(file);
-        else if (error == 0)
-            waitingForCache[volumeOf(copy.state.folder)].push_back(i);
-        if (error != 0)
-            failures[i] = SystemReason(error);
+        if (m_waiting[i].kind == WaitingCopy::InPlace)
+            continue;
+        if (result->error != 0)
+            failures[i] = SystemReason(result->error);
+        else if (!result->flushedWhole)
+            waitingForCache[volumeOf(m_waiting[i].state.folder)].push_back(i);
+        ++result;
     }
     for (const auto &[volume, copies] : waitingForCache)
         if (const DWORD error = m_calls.flush(m_waiting[copies.back()].scratch.file.get()))

@@ -4,6 +4,7 @@
 #include "platform/windows/FlushCalls.h"
 #include "platform/windows/Scratch.h"
 #include "platform/windows/TargetState.h"
+#include "platform/windows/WriteOutQueue.h"
 
 #include <map>
 #include <set>
@@ -20,7 +21,7 @@ struct WaitingCopy {
 
 // Copies named together, in four steps: each one's content written out to
 // its device without the device emptying its cache, where the file system
-// allows (else flushed whole, one by one); one flush on each volume that
+// allows (else flushed whole), as soon as it is added; one flush on each volume that
 // empties the device's cache, and with it the others' content (a flush each
 // would cost a cache flush each); their names given, in the order the copies
 // were started, without writing through; those names flushed, with the
@@ -54,6 +55,7 @@ private:
 
     const FlushCalls &m_calls;
     std::vector<WaitingCopy> m_waiting;
+    WriteOutQueue m_writeOut{m_calls}; // after m_waiting: done with its handles first
     LONGLONG m_waitingBytes = 0;
     std::set<std::wstring> m_waitingPaths; // in one case
     std::set<FileIdentity> m_waitingFiles; // existing targets
