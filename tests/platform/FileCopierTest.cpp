@@ -167,6 +167,37 @@ private slots:
         QVERIFY(scratchFiles(dir.path()).isEmpty());
     }
 
+    // A target another program changed between a copy's start and its name
+    // is left as that program made it.
+    void targetsChangedDuringTheCopyAreLeftAlone_data()
+    {
+        QTest::addColumn<bool>("existed");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("replaced by another file")
+            << true << "it was replaced during the copy; it was left as it is";
+        QTest::newRow("made where there was none")
+            << false << "a file of that name appeared during the copy; it was left as it is";
+    }
+    void targetsChangedDuringTheCopyAreLeftAlone()
+    {
+        QFETCH(bool, existed);
+        QFETCH(QString, reason);
+        TempFolder dir;
+        FileCopier copier(dir.write("src", "new"));
+        if (existed)
+            dir.write("t", "old");
+        copier.start(dir.at("t"));
+        // Made while the old file is there, so it cannot reuse its number.
+        const QString theirs = dir.write("theirs", "theirs");
+        QVERIFY(!existed || QFile::remove(dir.at("t")));
+        QVERIFY(QFile::rename(theirs, dir.at("t")));
+        const QList<FileCopier::Outcome> outcomes = copier.commit();
+        QCOMPARE(outcomes.size(), 1);
+        QVERIFY2(outcomes[0].failure.contains(reason), qPrintable(outcomes[0].failure));
+        QCOMPARE(dir.read("t"), QByteArray("theirs"));
+        QVERIFY(scratchFiles(dir.path()).isEmpty());
+    }
+
     void relativeNamesResolveAgainstCurrentFolder()
     {
         TempFolder dir, elsewhere;

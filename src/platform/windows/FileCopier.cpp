@@ -3,6 +3,7 @@
 #include "base/Failure.h"
 #include "platform/SystemReason.h"
 #include "platform/windows/FileContent.h"
+#include "platform/windows/FileIdentity.h"
 #include "platform/windows/GroupCommit.h"
 #include "platform/windows/OpenRegular.h"
 #include "platform/windows/SharingRetry.h"
@@ -45,14 +46,22 @@ void FileCopier::Impl::refuseExisting(const QString &target, const TargetState &
 {
     if (state.attributes & FILE_ATTRIBUTE_DIRECTORY)
         FailCopy(target, QStringLiteral("it is a folder"));
-    // Asked only of an existing target: a new one cannot be the source.
-    FileIdentity sourceIdentity;
-    if (!IdentityOf(source, LongPath(sourcePath), sourceIdentity))
-        FailCopy(
-            target,
-            Failure(Failure::Action::Read, sourcePath, SystemReason(::GetLastError())).asReason());
-    if (state.identity == sourceIdentity)
-        FailCopy(target, QStringLiteral("it is the file being copied"));
+    // Told apart by their indexes where those differ, else by their whole
+    // identities (asked only of an existing target: a new one cannot be the
+    // source).
+    const ULONGLONG sourceIndex = FileIndexOf(source);
+    if (state.index == 0 || sourceIndex == 0 || state.index == sourceIndex) {
+        const UniqueHandle existing = OpenForQuery(state.path);
+        FileIdentity targetIdentity, sourceIdentity;
+        if (!existing.valid() || !IdentityOf(existing.get(), state.path, targetIdentity))
+            FailCopy(target, SystemReason(::GetLastError()));
+        if (!IdentityOf(source, LongPath(sourcePath), sourceIdentity))
+            FailCopy(target,
+                     Failure(Failure::Action::Read, sourcePath, SystemReason(::GetLastError()))
+                         .asReason());
+        if (targetIdentity == sourceIdentity)
+            FailCopy(target, QStringLiteral("it is the file being copied"));
+    }
     // Replacing by rename would get past the read-only attribute, and some
     // file systems ignore it for writing too: it is checked here.
     if (state.attributes & FILE_ATTRIBUTE_READONLY)

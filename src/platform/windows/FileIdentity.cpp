@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <winternl.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -53,4 +55,13 @@ bool IdentityOf(HANDLE file, const std::wstring &path, FileIdentity &identity)
         return false;
     identity.path = QString::fromStdWString(real).toCaseFolded().toStdWString();
     return true;
+}
+
+ULONGLONG FileIndexOf(HANDLE file)
+{
+    IO_STATUS_BLOCK status{};
+    LARGE_INTEGER index{};
+    if (::NtQueryInformationFile(file, &status, &index, sizeof index, FileInternalInformation) < 0)
+        return 0;
+    return index.QuadPart == -1 ? 0 : ULONGLONG(index.QuadPart);
 }

@@ -27,3 +27,9 @@ struct FileIdentity {
 // The identity of the open `file`, reached by `path` (long form); false,
 // with GetLastError() set, when the system cannot tell it.
 bool IdentityOf(HANDLE file, const std::wstring &path, FileIdentity &identity);
+
+// The open file's 64-bit index on its volume, or 0 where the file system
+// gives none. Two files whose indexes differ are two files; equal indexes
+// need the whole identity. It costs nothing where IdentityOf can cost a
+// round trip (Wine asks its mount manager for the volume at every call).
+ULONGLONG FileIndexOf(HANDLE file);

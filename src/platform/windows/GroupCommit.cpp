@@ -2,6 +2,7 @@
 
 #include "base/Failure.h"
 #include "platform/SystemReason.h"
+#include "platform/windows/FileIdentity.h"
 #include "platform/windows/ReplaceTarget.h"
 #include "platform/windows/SharingRetry.h"
 
@@ -41,15 +42,15 @@ GroupCommit::GroupCommit(const FlushCalls &calls) : m_calls(calls) {}
 bool GroupCommit::waitsFor(const TargetState &state) const
 {
     return m_waitingPaths.count(folded(state.path)) ||
-           (state.exists && m_waitingFiles.count(state.identity));
+           (state.exists && state.index != 0 && m_waitingFiles.count(state.index));
 }
 
 void GroupCommit::add(WaitingCopy copy, LONGLONG bytes)
 {
     m_waitingBytes += bytes;
     m_waitingPaths.insert(folded(copy.state.path));
-    if (copy.state.exists)
-        m_waitingFiles.insert(copy.state.identity);
+    if (copy.state.exists && copy.state.index != 0)
+        m_waitingFiles.insert(copy.state.index);
     if (copy.kind != WaitingCopy::InPlace) // flushed as it was written
         m_writeOut.post(copy.scratch.file.get());
     m_waiting.push_back(std::move(copy));
@@ -132,8 +133,7 @@ QString GroupCommit::name(WaitingCopy &copy, std::vector<std::wstring> &named) c
         return {};
     const std::wstring &path = copy.state.path;
     if (copy.kind == WaitingCopy::Replace) {
-        FileIdentity there;
-        if (!identityAt(path, there) || there != copy.state.identity)
+        if (!StillThere(copy.state))
             return QStringLiteral("it was replaced during the copy; it was left as it is");
         return ReplaceTarget(copy.scratch, path, copy.state.attributes);
     }

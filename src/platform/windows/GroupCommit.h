@@ -58,7 +58,9 @@ private:
     WriteOutQueue m_writeOut{m_calls}; // after m_waiting: done with its handles first
     LONGLONG m_waitingBytes = 0;
     std::set<std::wstring> m_waitingPaths; // in one case
-    std::set<FileIdentity> m_waitingFiles; // existing targets
+    // Existing targets' indexes: one of another file on another volume only
+    // names the group early.
+    std::set<ULONGLONG> m_waitingFiles;
     QList<FileCopier::Outcome> m_outcomes;
     std::map<std::wstring, std::wstring> m_volumes; // folder, its volume's root
     std::set<std::wstring> m_volumesRefused;        // not ours to flush

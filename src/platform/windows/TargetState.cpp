@@ -2,6 +2,7 @@
 
 #include "base/Failure.h"
 #include "platform/SystemReason.h"
+#include "platform/windows/FileIdentity.h"
 #include "platform/windows/RealPath.h"
 #include "platform/windows/TargetName.h"
 
@@ -29,8 +30,9 @@ TargetState FindTarget(const QString &target)
         // Replaced where it is and by its own name: a link stays and its
         // file gets the copy; a short name or other case does not rename it.
         state.path = RealPath(existing.get(), state.path);
-        if (state.path.empty() || !IdentityOf(existing.get(), state.path, state.identity))
+        if (state.path.empty())
             FailCopy(target, SystemReason(::GetLastError()));
+        state.index = FileIndexOf(existing.get());
         state.exists = true;
     } else if (dangling) {
         FailCopy(target, QStringLiteral("not writing through dangling symbolic link"));
@@ -39,4 +41,16 @@ TargetState FindTarget(const QString &target)
     }
     state.folder = state.path.substr(0, state.path.find_last_of(L'\\') + 1);
     return state;
+}
+
+bool StillThere(const TargetState &state)
+{
+    // Its index where it has one, and its path: a file by the same index on
+    // another volume mounted there instead would have another path.
+    const UniqueHandle file = OpenForQuery(state.path);
+    const auto folded = [](const std::wstring &path) {
+        return QString::fromStdWString(path).toCaseFolded();
+    };
+    return file.valid() && FileIndexOf(file.get()) == state.index &&
+           folded(RealPath(file.get(), state.path)) == folded(state.path);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/windows/FileIdentity.h"
+#include "platform/windows/WinFiles.h"
 
 #include <QString>
 
@@ -15,9 +15,12 @@ struct TargetState {
     // An existing target's:
     DWORD attributes = 0;
     DWORD links = 0;
-    FileIdentity identity;
+    ULONGLONG index = 0; // FileIndexOf
 };
 
 // What `target` leads to now, links followed. Throws Failure naming the
 // target where its name cannot be a target or the system refuses the path.
 TargetState FindTarget(const QString &target);
+
+// Whether `state`'s existing file is still what its path leads to.
+bool StillThere(const TargetState &state);
