@@ -51,9 +51,15 @@ void GroupCommit::add(WaitingCopy copy, LONGLONG bytes)
     m_waitingPaths.insert(folded(copy.state.path));
     if (copy.state.exists && copy.state.index != 0)
         m_waitingFiles.insert(copy.state.index);
-    if (copy.kind != WaitingCopy::InPlace) // flushed as it was written
-        m_writeOut.post(copy.scratch.file.get());
     m_waiting.push_back(std::move(copy));
+    if (m_waiting.back().kind == WaitingCopy::InPlace)
+        return; // flushed as it was written
+    try {
+        m_writeOut.post(m_waiting.back().scratch.file.get());
+    } catch (...) {
+        m_waiting.pop_back(); // the queue's results must match the copies waiting
+        throw;
+    }
 }
 
 bool GroupCommit::full() const
