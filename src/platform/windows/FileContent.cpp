@@ -94,7 +94,6 @@ DWORD WriteInPlace(HANDLE source, HANDLE out, bool &touched)
         return error;
     if (head < old.QuadPart && tail > 0)
         return ERROR_HANDLE_EOF; // the source got shorter than it was a moment ago
-    if (!setEnd(out, head + tail) || !::FlushFileBuffers(out))
-        return ::GetLastError();
-    return 0;
+    // Flushed with its group.
+    return setEnd(out, head + tail) ? 0 : ::GetLastError();
 }

@@ -11,6 +11,6 @@ DWORD WriteNewContent(HANDLE source, HANDLE out, LONGLONG size);
 // a rename would part from its other names. What lies past the old end is
 // written first, so that a full disk fails before the old content is
 // touched (a reservation alone is not enough: Wine and Samba grant one they
-// do not keep). Gives 0, or the Windows error with `touched` telling whether
-// the old content may have been overwritten.
+// do not keep). Not flushed once whole. Gives 0, or the Windows error with
+// `touched` telling whether the old content may have been overwritten.
 DWORD WriteInPlace(HANDLE source, HANDLE out, bool &touched);

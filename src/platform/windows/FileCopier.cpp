@@ -130,9 +130,8 @@ void FileCopier::start(const QString &target)
                                                       "be incomplete)")
                                            .arg(SystemReason(failed))
                                      : SystemReason(failed));
-        if (!out.close())
-            FailCopy(target, SystemReason(::GetLastError()));
         copy.kind = WaitingCopy::InPlace;
+        copy.written = std::move(out); // flushed and closed with its group
     }
     d->group.add(std::move(copy), size);
 }

@@ -17,6 +17,16 @@ namespace {
 constexpr std::size_t MaximumGroup = 256;
 constexpr LONGLONG MaximumGroupBytes = LONGLONG(1) << 30;
 
+// Why a copy's content is not on disk: an in-place one's target is written
+// already.
+QString notOnDisk(const WaitingCopy &copy, DWORD error)
+{
+    return copy.kind == WaitingCopy::InPlace
+               ? QStringLiteral("%1 (it was written in place and may be incomplete)")
+                     .arg(SystemReason(error))
+               : SystemReason(error);
+}
+
 QString nameNotOnDisk(DWORD error)
 {
     return QStringLiteral("its name could not be written to disk: %1").arg(SystemReason(error));
@@ -52,10 +62,8 @@ void GroupCommit::add(WaitingCopy copy, LONGLONG bytes)
     if (copy.state.exists && copy.state.index != 0)
         m_waitingFiles.insert(copy.state.index);
     m_waiting.push_back(std::move(copy));
-    if (m_waiting.back().kind == WaitingCopy::InPlace)
-        return; // flushed as it was written
     try {
-        m_writeOut.post(m_waiting.back().scratch.file.get());
+        m_writeOut.post(m_waiting.back().content());
     } catch (...) {
         m_waiting.pop_back(); // the queue's results must match the copies waiting
         throw;
@@ -116,19 +124,16 @@ void GroupCommit::writeOut(std::vector<QString> &failures)
     const std::vector<WriteOutQueue::Result> results = m_writeOut.wait();
     std::map<std::wstring, std::vector<std::size_t>> waitingForCache; // volume, its copies
     auto result = results.cbegin();                                   // in the order posted
-    for (std::size_t i = 0; i < m_waiting.size(); ++i) {
-        if (m_waiting[i].kind == WaitingCopy::InPlace)
-            continue;
+    for (std::size_t i = 0; i < m_waiting.size(); ++i, ++result) {
         if (result->error != 0)
-            failures[i] = SystemReason(result->error);
+            failures[i] = notOnDisk(m_waiting[i], result->error);
         else if (!result->flushedWhole)
             waitingForCache[volumeOf(m_waiting[i].state.folder)].push_back(i);
-        ++result;
     }
     for (const auto &[volume, copies] : waitingForCache)
-        if (const DWORD error = m_calls.flush(m_waiting[copies.back()].scratch.file.get()))
+        if (const DWORD error = m_calls.flush(m_waiting[copies.back()].content()))
             for (const std::size_t i : copies)
-                failures[i] = SystemReason(error);
+                failures[i] = notOnDisk(m_waiting[i], error);
 }
 
 // Gives a copy whose content is on disk its name; the failure's text, or
@@ -136,7 +141,7 @@ void GroupCommit::writeOut(std::vector<QString> &failures)
 QString GroupCommit::name(WaitingCopy &copy, std::vector<std::wstring> &named) const
 {
     if (copy.kind == WaitingCopy::InPlace)
-        return {};
+        return copy.written.close() ? QString() : notOnDisk(copy, ::GetLastError());
     const std::wstring &path = copy.state.path;
     if (copy.kind == WaitingCopy::Replace) {
         if (!StillThere(copy.state))

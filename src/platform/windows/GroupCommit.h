@@ -16,7 +16,11 @@ struct WaitingCopy {
     QString target;
     Kind kind = New;
     TargetState state;
-    Scratch scratch; // New, Replace: beside the target, open
+    Scratch scratch;      // New, Replace: beside the target, open
+    UniqueHandle written; // InPlace: the target, written, open
+
+    // The file whose content waits to reach the disk.
+    HANDLE content() const { return kind == InPlace ? written.get() : scratch.file.get(); }
 };
 
 // Copies named together, in four steps: each one's content written out to

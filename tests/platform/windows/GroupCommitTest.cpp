@@ -72,9 +72,9 @@ DWORD writeOut(HANDLE file)
 DWORD flush(HANDLE file)
 {
     const QString kind = kindOf(file);
-    const bool fails =
-        ((stand & FolderRefused) && kind == "folder") ||
-        ((stand & DeviceFlushFails) && kind == "scratch" && !(stand & NoWriteOutCall));
+    const bool fails = ((stand & FolderRefused) && kind == "folder") ||
+                       ((stand & DeviceFlushFails) && (kind == "scratch" || kind == "target") &&
+                        !(stand & NoWriteOutCall));
     return record("flush", file, fails ? ERROR_IO_DEVICE : 0);
 }
 
@@ -162,6 +162,46 @@ private slots:
         QCOMPARE(dir.read("old.txt"), QByteArray(made.contains("old") ? "new" : "old"));
         QCOMPARE(namedSoFar(), int(counted.size()));
         QVERIFY(scratchFiles(dir.path()).isEmpty());
+        folder = nullptr;
+    }
+
+    // A copy written in place (a target with another hard link) reaches the
+    // disk with its group, and is counted only once it has.
+    void inPlaceCopiesReachTheDiskWithTheirGroup_data()
+    {
+        QTest::addColumn<int>("stands");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("flushed") << int(Plain) << QString();
+        QTest::newRow("the device not flushed") << int(DeviceFlushFails) << "may be incomplete";
+    }
+    void inPlaceCopiesReachTheDiskWithTheirGroup()
+    {
+        QFETCH(int, stands);
+        QFETCH(QString, failure);
+        TempFolder dir;
+        folder = &dir;
+        stand = stands;
+        calls.clear();
+        const UniqueHandle source(::CreateFileW(LongPath(dir.write("src", "new")).c_str(),
+                                                GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                OPEN_EXISTING, 0, nullptr));
+        WaitingCopy copy;
+        copy.target = dir.write("old.txt", "old");
+        copy.state = FindTarget(copy.target);
+        copy.kind = WaitingCopy::InPlace;
+        copy.written.reset(::CreateFileW(copy.state.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                         nullptr, OPEN_EXISTING, 0, nullptr));
+        bool touched = false;
+        QCOMPARE(WriteInPlace(source.get(), copy.written.get(), touched), DWORD(0));
+        GroupCommit group(StandIns);
+        group.add(std::move(copy), 3);
+        group.commit();
+        const QList<FileCopier::Outcome> outcomes = group.takeOutcomes();
+        QCOMPARE(calls, (QStringList{"out target, 1 named", "flush target, 1 named"}));
+        QCOMPARE(outcomes.size(), 1);
+        QVERIFY2(failure.isEmpty() ? outcomes[0].failure.isEmpty()
+                                   : outcomes[0].failure.contains(failure),
+                 qPrintable(outcomes[0].failure));
         folder = nullptr;
     }
 };
