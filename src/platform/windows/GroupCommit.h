@@ -27,11 +27,11 @@ struct WaitingCopy {
 // its device without the device emptying its cache, where the file system
 // allows (else flushed whole), as soon as it is added; one flush on each
 // volume that empties the device's cache, and with it the others' content
-// (a flush each would cost a cache flush each); their names given, in the order the copies
-// were started, without writing through; those names flushed, with the
-// volume's metadata where the rights allow, else each folder, else each
-// file. A copy is counted made only after all four, so a copy counted is on
-// disk under its name.
+// (a flush each would cost a cache flush each); their names given, in the
+// order the copies were started, without writing through; those names
+// flushed, with the volume's metadata where the rights allow, else each
+// folder, else each file. A copy is counted made only after all four, so a
+// copy counted is on disk under its name.
 class GroupCommit {
 public:
     explicit GroupCommit(const FlushCalls &calls = SystemFlushCalls());
