@@ -4,7 +4,6 @@
 
 #include <array>
 #include <string>
-#include <tuple>
 
 // What makes two names the same file, whatever spelling (case, a short 8.3
 // name, another hard link) led there: the volume and the file's ID on it.
@@ -18,10 +17,6 @@ struct FileIdentity {
     std::wstring path; // only where there is no ID
 
     bool operator==(const FileIdentity &) const = default;
-    bool operator<(const FileIdentity &other) const
-    {
-        return std::tie(volume, id, path) < std::tie(other.volume, other.id, other.path);
-    }
 };
 
 // The identity of the open `file`, reached by `path` (long form); false,
