@@ -15,9 +15,51 @@ bool FileExists(const QString &path)
     return info.exists() && info.lastModified().isValid();
 }
 
+namespace {
+
+// Well-formed UTF-8 with at least one character beyond ASCII: Notepad's
+// unmarked saves look so, while text in an ANSI code page almost never
+// happens to (its accented letters would have to come in exact lead and
+// trail pairs).
+bool IsMultiByteUtf8(const QByteArray &bytes)
+{
+    bool multiByte = false;
+    const auto *at = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const auto *const end = at + bytes.size();
+    while (at < end) {
+        const unsigned char lead = *at;
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        const int trail = lead >= 0xC2 && lead <= 0xDF   ? 1
+                          : lead >= 0xE0 && lead <= 0xEF ? 2
+                          : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                         : 0;
+        if (trail == 0 || end - at <= trail)
+            return false;
+        char32_t c = lead & (0x3F >> trail);
+        for (int i = 1; i <= trail; ++i) {
+            if ((at[i] & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (at[i] & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past Unicode's end are
+        // no character.
+        if ((trail == 2 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) ||
+            (trail == 3 && (c < 0x10000 || c > 0x10FFFF)))
+            return false;
+        multiByte = true;
+        at += trail + 1;
+    }
+    return multiByte;
+}
+
+} // namespace
+
 QStringDecoder NarrowTextDecoder(const QByteArray &bytes)
 {
-    return QStringDecoder(bytes.startsWith("\xef\xbb\xbf") ? QStringConverter::Utf8
-                                                           : QStringConverter::System,
+    const bool utf8 = bytes.startsWith("\xef\xbb\xbf") || IsMultiByteUtf8(bytes);
+    return QStringDecoder(utf8 ? QStringConverter::Utf8 : QStringConverter::System,
                           QStringConverter::Flag::ConvertInitialBom);
 }

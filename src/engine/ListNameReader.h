@@ -13,9 +13,10 @@ struct ListName {
 // The names of a list file's bytes, decoded and cut as they are asked for, so
 // that a list costs little more memory than its bytes, whatever it holds.
 // A first byte of 255 or 254 means UTF-16: big-endian after the mark 254 255,
-// little-endian otherwise, an odd last byte dropped. The UTF-8 mark means
-// UTF-8 whatever the system's code page. Anything else is the system's
-// narrow encoding. Then: a byte-order mark at the very
+// little-endian otherwise, an odd last byte dropped. The UTF-8 mark, or
+// well-formed UTF-8 beyond ASCII, means UTF-8 whatever the system's code
+// page. Anything else is the system's narrow encoding. Then: a byte-order
+// mark at the very
 // start dropped, carriage returns dropped, cut at line feeds, spaces (only
 // spaces) trimmed, blank lines skipped.
 class ListNameReader {

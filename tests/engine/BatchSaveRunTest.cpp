@@ -157,6 +157,8 @@ private slots:
             "\xef\xbb\xbf"
             "caf\xc3\xa9.doc",
             {"caf\u00e9.doc"});
+        row("unmarked utf-8 list is utf-8 in any code page", "M\xc3\xbcller.doc\nplain.doc",
+            {"M\u00fcller.doc", "plain.doc"});
         row("utf-16 mark dropped", testdata::utf16le(u"a.doc\r\nb.doc"), {"a.doc", "b.doc"});
         row("utf-16 name", testdata::utf16le(u"doc\u00e9\u4e2d.txt"), {"doc\u00e9\u4e2d.txt"});
         row("utf-16 big-endian mark dropped",

@@ -200,9 +200,8 @@ GeneratedList generateList(Rng &rng)
 {
     GeneratedList list;
     list.utf16 = rng.percent(50);
-    // Where the code page cannot hold any text (Windows), narrow lists are
-    // marked, which makes them UTF-8.
-    list.utf8Mark = !list.utf16 && (rng.percent(50) || !ansi::isUtf8());
+    // Marked or not, UTF-8 is read as UTF-8 in any code page.
+    list.utf8Mark = !list.utf16 && rng.percent(50);
     const qsizetype lines = rng.percent(5) ? 0 : rng.between(1, 40);
     for (qsizetype i = 0; i < lines; ++i) {
         QString line;
@@ -412,8 +411,16 @@ private slots:
             << QByteArray("\xef\xbb\xbf"
                           "caf\xc3\xa9")
             << QStringLiteral("\uFEFFcafé");
-        const QByteArray unmarked("caf\xc3\xa9 na\xefve");
-        QTest::newRow("unmarked text is in the code page") << unmarked << ansi::decode(unmarked);
+        QTest::newRow("unmarked utf-8 is utf-8 in any code page")
+            << QByteArray("Urkunde S\xc3\xb6ren Wei\xc3\x9f \xe2\x82\xac\xf0\x9f\x98\x80")
+            << QStringLiteral("Urkunde S\u00f6ren Wei\u00df \u20ac\U0001F600");
+        const auto inCodePage = [](const char *name, const QByteArray &bytes) {
+            QTest::newRow(name) << bytes << ansi::decode(bytes);
+        };
+        inCodePage("text that is not utf-8 is in the code page", "caf\xc3\xa9 na\xefve");
+        inCodePage("an overlong form", "caf\xc3\xa9 \xc0\xaf");
+        inCodePage("a surrogate", "caf\xc3\xa9 \xed\xa0\x80");
+        inCodePage("past the last code point", "caf\xc3\xa9 \xf4\x90\x80\x80");
         QTest::newRow("line ends untouched")
             << QByteArray("a\r\nb\nc\rd") << QStringLiteral("a\r\nb\nc\rd");
         QTest::newRow("utf-16 line ends untouched")

@@ -29,10 +29,4 @@ inline QString decode(const QByteArray &bytes)
 #endif
 }
 
-// Whether any text at all can be written in it.
-inline bool isUtf8()
-{
-    return decode("\xf0\x9f\x98\x80") == QStringLiteral("\U0001F600");
-}
-
 } // namespace ansi

@@ -10,10 +10,10 @@
 //
 // The whole content of a text file. A first byte of 255 or 254 marks UTF-16
 // (little-endian code units, mark kept, no swapping, an odd last byte
-// dropped); the UTF-8 mark marks UTF-8 (mark kept); anything else is decoded
-// from the system's narrow encoding. A missing file gives "", a file of
-// length 0 gives "empty file". Throws Failure when the file cannot be opened
-// or read.
+// dropped); the UTF-8 mark (kept) or well-formed UTF-8 beyond ASCII marks
+// UTF-8; anything else is decoded from the system's narrow encoding. A
+// missing file gives "", a file of length 0 gives "empty file". Throws
+// Failure when the file cannot be opened or read.
 inline QString ReadWholeFile(const QString &path)
 {
     if (!FileExists(path))
