@@ -141,6 +141,18 @@ private:
     int m_links = 0;
 };
 
+// Whether the folder path still leads where it led when `cache` was filled:
+// a link relinked or a folder renamed, or deleted and made again, is walked
+// anew. One lookup by the kernel, compared by device and inode; the walk
+// that filled the cache checked every link on the way.
+bool stillLeadsTo(const QByteArray &folderPart, const FolderCache &cache)
+{
+    struct stat now {};
+    const char *path = folderPart.isEmpty() ? "." : folderPart.constData();
+    return ::fstatat(AT_FDCWD, path, &now, 0) == 0 && now.st_dev == cache.status.st_dev &&
+           now.st_ino == cache.status.st_ino;
+}
+
 } // namespace
 
 WalkedPath WalkPath(const QByteArray &path, const QString &shown, FolderCache &cache)
@@ -151,7 +163,7 @@ WalkedPath WalkPath(const QByteArray &path, const QString &shown, FolderCache &c
 
     auto [folderPart, name] = splitLast(path);
     Walk walk(shown);
-    if (cache.folder.valid() && cache.path == folderPart) {
+    if (cache.folder.valid() && cache.path == folderPart && stillLeadsTo(folderPart, cache)) {
         walk.startAt(cache);
     } else {
         walk.startAt(path.startsWith('/') ? "/" : ".");

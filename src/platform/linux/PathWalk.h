@@ -34,8 +34,8 @@ struct WalkedPath {
     struct stat folderStatus {};
 };
 
-// The folder the last path walked led to, by the text that named it: a run
-// resolves each folder once and holds it, as many names share one.
+// The folder the last path walked led to, by the text that named it: many
+// names share one, so it is held while the text still leads to it.
 struct FolderCache {
     QByteArray path; // the path up to its last '/'
     SharedFd folder;
@@ -45,5 +45,6 @@ struct FolderCache {
 // Throws Failure (naming `shown`) when the path cannot lead to a file: a
 // missing or unreadable folder, a folder where a file is asked for, a
 // dangling link, too many links. A path in the folder `cache` holds starts
-// there; any other replaces what it holds.
+// there while that folder is still the one its text leads to; any other
+// replaces what it holds.
 WalkedPath WalkPath(const QByteArray &path, const QString &shown, FolderCache &cache);

@@ -198,6 +198,38 @@ private slots:
             QCOMPARE(dataStretches(target), dataStretches(source));
     }
 
+    // Each name is resolved where its path leads at that copy, not where it
+    // led at an earlier one: a relinked link, a folder renamed away or
+    // deleted, and another made in its place.
+    void laterCopiesFollowThePathAsItLeadsNow_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("link relinked") << "relink";
+        QTest::newRow("folder renamed away, another made") << "rename";
+        QTest::newRow("folder deleted and made again") << "remake";
+    }
+    void laterCopiesFollowThePathAsItLeadsNow()
+    {
+        QFETCH(QString, change);
+        TempFolder dir;
+        FileCopier copier(dir.write("src", "new"));
+        dir.mkdir("v1");
+        dir.link(change == "relink" ? "v1" : dir.at("v1"), "current");
+        copier.copyTo(dir.at("current/a"));
+        if (change == "relink") {
+            dir.mkdir("v2");
+            QVERIFY(QFile::remove(dir.at("current")));
+            dir.link("v2", "current");
+        } else {
+            QVERIFY(change == "rename" ? QDir(dir.path()).rename("v1", "old")
+                                       : QDir(dir.at("v1")).removeRecursively());
+            dir.mkdir("v1");
+        }
+        copier.copyTo(dir.at("current/b"));
+        QCOMPARE(readFile(dir.at("current/b")), QByteArray("new"));
+        QCOMPARE(QDir(dir.at("current")).entryList(QDir::Files), QStringList{"b"});
+    }
+
     void newTargetTakesSourceModeLessUmask()
     {
         const struct {
