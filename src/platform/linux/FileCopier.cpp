@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr off_t EarlyWriteBack = 1 << 20;
-
 // Read without setting it: setting, even briefly, would widen the mode of a
 // file another thread creates meanwhile.
 mode_t currentUmask()
@@ -155,11 +153,12 @@ void FileCopier::start(const QString &target)
             copy.inPlace = std::move(out);
         }
     }
-    copy.place.file.reset(); // no longer needed: a waiting copy holds its file and at most its folder
-    // A large copy's write-back starts now, so the disk works while the next
-    // copies are made rather than all at the flush.
-    if (sourceStatus.st_size >= EarlyWriteBack)
-        ::sync_file_range(copy.written().get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    copy.place.file
+        .reset(); // no longer needed: a waiting copy holds its file and at most its folder
+    // Its write-out starts now, so the disk works while the next copies are
+    // made, and the group's flush waits for little; any error it meets is
+    // heard there.
+    ::sync_file_range(copy.written().get(), 0, 0, SYNC_FILE_RANGE_WRITE);
     d->group.add(std::move(copy), sourceStatus.st_size);
 }
 

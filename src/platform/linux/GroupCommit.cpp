@@ -5,7 +5,6 @@
 #include "platform/linux/FreeDescriptors.h"
 #include "platform/linux/InPlaceWrite.h"
 #include "platform/linux/NameCase.h"
-#include "platform/linux/StorageFlush.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,7 +24,7 @@ constexpr qint64 MaximumGroupBytes = qint64(1) << 30;
 constexpr long HeldPerCopy = 2;
 constexpr long NeededForOne = 8;
 // Past this many folders named into on one file system in a group, the file
-// system is flushed whole where syncfs reaches the storage.
+// system is flushed whole where that costs no more than our own flushes.
 constexpr std::size_t MaximumFolders = 64;
 
 // As many copies as the descriptors free now leave room for, at least one.
@@ -79,10 +78,15 @@ void GroupCommit::commit()
     // The content first: a name given before its content is on disk could
     // name an empty file after a crash.
     std::vector<QString> failures(m_waiting.size());
+    std::vector<int> dataErrors(m_waiting.size());
+    // Every copy's data on the disk before any flush, so that the flushes
+    // that follow find little of ours left and can tell what else waits.
+    for (std::size_t i = 0; i < m_waiting.size(); ++i)
+        dataErrors[i] = waitForData(m_waiting[i]);
     std::map<dev_t, int> flushed; // file system, errno of its flush
     for (std::size_t i = 0; i < m_waiting.size(); ++i) {
         WaitingCopy &copy = m_waiting[i];
-        if (const int error = settle(copy, flushed))
+        if (const int error = dataErrors[i] ? dataErrors[i] : settle(copy, flushed))
             failures[i] = copy.kind == WaitingCopy::InPlace ? InPlaceFailureReason(error)
                                                             : SystemReason(error);
         else
@@ -105,15 +109,56 @@ void GroupCommit::commit()
     m_waitingNames.clear();
     m_waitingFiles.clear();
     m_waitingBytes = 0;
+    m_flushes.clear();
+    m_foldersIgnoringCase.clear();
+    m_littleElseToFlush = -1;
     m_limit = groupLimit();
 }
 
-bool GroupCommit::syncfsReaches(dev_t device, int fd)
+StorageFlush GroupCommit::flushFor(dev_t device, int fd)
 {
-    const auto known = m_syncfsReaches.find(device);
-    if (known != m_syncfsReaches.end())
+    const auto known = m_flushes.find(device);
+    if (known != m_flushes.end())
         return known->second;
-    return m_syncfsReaches.emplace(device, SyncfsReachesStorage(fd)).first->second;
+    return m_flushes.emplace(device, StorageFlushFor(fd, device)).first->second;
+}
+
+// Whether the file system is flushed whole, once for the group.
+bool GroupCommit::wholeFlush(dev_t device, int fd)
+{
+    if (flushFor(device, fd) != StorageFlush::Local)
+        return false;
+    if (m_littleElseToFlush < 0)
+        m_littleElseToFlush = LittleElseToFlush();
+    return m_littleElseToFlush == 1;
+}
+
+// The file system a copy's file is on: a scratch file's is its folder's; a
+// target written in place may be a file mounted over its name.
+int GroupCommit::device(WaitingCopy &copy, dev_t &device)
+{
+    struct stat status = copy.place.folderStatus;
+    if (copy.kind == WaitingCopy::InPlace && ::fstat(copy.written().get(), &status) != 0)
+        return errno;
+    device = status.st_dev;
+    return 0;
+}
+
+// Waits until a copy's data, whose write-out began when it was written, is
+// on the disk (not yet past its cache): 0 or the errno.
+int GroupCommit::waitForData(WaitingCopy &copy)
+{
+    dev_t on = 0;
+    if (const int error = device(copy, on))
+        return error;
+    const StorageFlush flush = flushFor(on, copy.written().get());
+    if (flush != StorageFlush::Journal && flush != StorageFlush::Local)
+        return 0;
+    return ::sync_file_range(copy.written().get(), 0, 0,
+                             SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                 SYNC_FILE_RANGE_WAIT_AFTER) == 0
+               ? 0
+               : errno;
 }
 
 // Puts a copy's content on its storage and hears every error the file system
@@ -121,32 +166,30 @@ bool GroupCommit::syncfsReaches(dev_t device, int fd)
 int GroupCommit::settle(WaitingCopy &copy, std::map<dev_t, int> &flushed)
 {
     UniqueFd &written = copy.written();
-    // A scratch file is where its folder is; a target written in place may
-    // be a file mounted over its name.
-    struct stat status = copy.place.folderStatus;
-    if (copy.kind == WaitingCopy::InPlace && ::fstat(written.get(), &status) != 0)
-        return errno;
-    const bool local = syncfsReaches(status.st_dev, written.get());
-    if (local) {
-        // One flush for each file system in the group: only a whole file
-        // system's flush is sure to cover every file (btrfs logs each file
-        // on its own).
-        auto [flush, first] = flushed.try_emplace(status.st_dev, 0);
+    struct stat status {};
+    if (const int error = device(copy, status.st_dev))
+        return error;
+    const StorageFlush flush = flushFor(status.st_dev, written.get());
+    if (flush == StorageFlush::Journal && copy.kind != WaitingCopy::InPlace) {
+        // Its data is on the disk; the folder's flush commits the journal,
+        // which empties the disk's cache first.
+    } else if (wholeFlush(status.st_dev, written.get())) {
+        auto [whole, first] = flushed.try_emplace(status.st_dev, 0);
         if (first && ::syncfs(written.get()) != 0)
-            flush->second = errno;
-        if (flush->second != 0)
-            return flush->second;
-    } else if (::fdatasync(written.get()) != 0) {
+            whole->second = errno;
+        if (whole->second != 0)
+            return whole->second;
+    } else if (flush != StorageFlush::None && ::fdatasync(written.get()) != 0) {
         return errno;
     }
     // A FUSE server or a network file system may report a failed write only
     // when the file is closed. A descriptor no longer needed is closed; an
     // unnamed file's, needed to name it, is duplicated and the duplicate
-    // closed, which asks the same question (the local file systems syncfs
-    // reaches have nothing to say at a close).
+    // closed, which asks the same question (local file systems have nothing
+    // to say at a close).
     if (copy.kind == WaitingCopy::InPlace || !copy.scratch.name.isEmpty())
         return written.close() == 0 ? 0 : errno;
-    if (local)
+    if (flush != StorageFlush::EachFile)
         return 0;
     const int duplicate = ::fcntl(written.get(), F_DUPFD_CLOEXEC, 0);
     return duplicate >= 0 && ::close(duplicate) == 0 ? 0 : errno;
@@ -174,8 +217,8 @@ QString GroupCommit::name(WaitingCopy &copy) const
 
 // Flushes the folders that got names, so that after a crash each copy
 // counted is there under its name: each folder, or its whole file system
-// where the group named into many folders there and syncfs reaches the
-// storage. A name whose folder could not be flushed fails its copy.
+// where the group named into many folders there and that flush costs no
+// more than our own. A name whose folder could not be flushed fails its copy.
 void GroupCommit::flushNames(std::vector<QString> &failures)
 {
     std::map<FileKey, std::vector<std::size_t>> folders; // folder, its copies
@@ -193,7 +236,7 @@ void GroupCommit::flushNames(std::vector<QString> &failures)
     for (const auto &[folder, copies] : folders) {
         const dev_t device = folder.first;
         const bool whole = foldersOn[device] > MaximumFolders &&
-                           syncfsReaches(device, m_waiting[copies.front()].place.folder.get());
+                           wholeFlush(device, m_waiting[copies.front()].place.folder.get());
         int error = 0;
         if (!whole) {
             error = flushFolder(copies, false);
@@ -214,19 +257,23 @@ void GroupCommit::flushNames(std::vector<QString> &failures)
 int GroupCommit::flushFolder(const std::vector<std::size_t> &copies, bool whole)
 {
     const int at = m_waiting[copies.front()].place.folder.get();
-    const UniqueFd folder(::open(procPath(at).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd folder(::openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.valid() && whole)
         return ::syncfs(folder.get()) == 0 ? 0 : errno;
     // EINVAL: a file system that has no flush for a folder, nor needs one.
     if (folder.valid())
         return ::fsync(folder.get()) == 0 || errno == EINVAL ? 0 : errno;
     const int error = errno;
-    // A folder we may write but not read: its whole file system, through a
-    // copy's file still open (one named through its descriptor).
-    struct stat status {};
-    if (::fstat(at, &status) == 0 && syncfsReaches(status.st_dev, at))
-        for (const std::size_t i : copies)
-            if (m_waiting[i].written().valid())
-                return ::syncfs(m_waiting[i].written().get()) == 0 ? 0 : errno;
-    return error;
+    // A folder we may write but not read: each copy's file still open (one
+    // named through its descriptor), whose flush writes its new name too
+    // where a journal or log holds names (ext4, XFS, btrfs).
+    bool flushedAny = false;
+    for (const std::size_t i : copies) {
+        if (!m_waiting[i].written().valid())
+            continue;
+        if (::fsync(m_waiting[i].written().get()) != 0)
+            return errno;
+        flushedAny = true;
+    }
+    return flushedAny ? 0 : error;
 }

@@ -3,6 +3,7 @@
 #include "platform/FileCopier.h"
 #include "platform/linux/PathWalk.h"
 #include "platform/linux/Scratch.h"
+#include "platform/linux/StorageFlush.h"
 
 #include <map>
 #include <set>
@@ -21,12 +22,13 @@ struct WaitingCopy {
     UniqueFd &written() { return kind == InPlace ? inPlace : scratch.fd; }
 };
 
-// Copies named together, in three steps: their content flushed (once for
-// each file system where syncfs reaches the storage, since a flush for each
-// file would cost a disk cache flush each; each file on its own elsewhere)
-// and closed; their names given in the order the copies were started; the
-// folders that got names flushed. A copy is counted made only after all
-// three, so a copy counted is on disk under its name.
+// Copies named together, in three steps: their content put on the storage
+// (see StorageFlush: each file's data written out, then once for the group
+// where a journal or a whole file system's flush covers every file, each file
+// on its own elsewhere) and their files closed; their names given in the
+// order the copies were started; the folders that got names flushed. A copy
+// is counted made only after all three, so a copy counted is on disk under
+// its name.
 class GroupCommit {
 public:
     GroupCommit();
@@ -49,7 +51,10 @@ private:
     using NameKey = std::tuple<dev_t, ino_t, QByteArray>; // folder and name
     using FileKey = std::pair<dev_t, ino_t>;
     NameKey nameKey(const WalkedPath &place);
-    bool syncfsReaches(dev_t device, int fd);
+    StorageFlush flushFor(dev_t device, int fd);
+    bool wholeFlush(dev_t device, int fd);
+    int device(WaitingCopy &copy, dev_t &device);
+    int waitForData(WaitingCopy &copy);
     int settle(WaitingCopy &copy, std::map<dev_t, int> &flushed);
     QString name(WaitingCopy &copy) const;
     void flushNames(std::vector<QString> &failures);
@@ -62,5 +67,8 @@ private:
     std::set<FileKey> m_waitingFiles; // existing targets
     QList<FileCopier::Outcome> m_outcomes;
     std::map<FileKey, bool> m_foldersIgnoringCase;
-    std::map<dev_t, bool> m_syncfsReaches;
+    // Asked again for every group: what a file system is, and whether little
+    // else waits to be written, is true of the moment.
+    std::map<dev_t, StorageFlush> m_flushes;
+    int m_littleElseToFlush = -1; // unknown
 };
