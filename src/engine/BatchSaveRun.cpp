@@ -8,6 +8,7 @@
 #include "platform/OrdinaryFiles.h"
 #include "platform/RegularFiles.h"
 
+#include <deque>
 #include <exception>
 #include <functional>
 #include <new>
@@ -206,17 +207,21 @@ private:
             const std::optional<Failure> failure =
                 caught(BatchSaveStep::Copy, name.text, [&] { startCopy(copier, name); });
             if (failure) {
-                // Told in list order: after the group started before it.
-                settle(copier);
-                report(BatchSaveStep::Copy, name.text, *failure);
+                // Told in list order, after the copies started before it: it
+                // waits with them, without naming them early.
+                m_waiting.push_back({name.text, failure});
+                if (++m_waitingFailures >= MaximumWaitingFailures)
+                    tell(copier.commit());
             } else if (m_options.dryRun) {
                 ++m_summary.copied;
                 m_host.copied(name.text);
-            } else if (copier.shouldCommit()) {
-                settle(copier);
+            } else {
+                m_waiting.push_back({name.text, std::nullopt});
+                tell(copier.shouldCommit() ? copier.commit() : copier.takeFinished());
             }
+            tell({});
         }
-        settle(copier); // "Done." means on disk: each commit flushed what it named
+        tell(copier.commit()); // "Done." means on disk: each commit flushed what it named
         m_host.progress(total, total);
     }
 
@@ -232,16 +237,29 @@ private:
             copier.start(name.text);
     }
 
-    // Names the copies that wait and tells how each ended, in list order.
-    void settle(FileCopier &copier)
+    // Tells how the names waiting ended, in list order, as far as it is
+    // known: a copy's once `outcomes` (in the order started) has it, a
+    // failure once the copies before it are told.
+    void tell(const QList<FileCopier::Outcome> &outcomes)
     {
-        for (const FileCopier::Outcome &outcome : copier.commit()) {
-            if (outcome.failure.isEmpty()) {
-                ++m_summary.copied;
-                m_host.copied(outcome.target);
+        qsizetype next = 0;
+        while (!m_waiting.empty()) {
+            const Waiting &name = m_waiting.front();
+            if (name.failure) {
+                --m_waitingFailures;
+                report(BatchSaveStep::Copy, name.target, *name.failure);
+            } else if (next < outcomes.size()) {
+                const FileCopier::Outcome &outcome = outcomes[next++];
+                if (outcome.failure.isEmpty()) {
+                    ++m_summary.copied;
+                    m_host.copied(outcome.target);
+                } else {
+                    report(BatchSaveStep::Copy, outcome.target, Failure(outcome.failure));
+                }
             } else {
-                report(BatchSaveStep::Copy, outcome.target, Failure(outcome.failure));
+                break;
             }
+            m_waiting.pop_front();
         }
     }
 
@@ -250,6 +268,15 @@ private:
     BatchSaveHost &m_host;
     const BatchSaveOptions &m_options;
     BatchSaveSummary m_summary;
+    // Names started or failed but not yet told: at most a group's copies and
+    // a bounded number of failures among them.
+    struct Waiting {
+        QString target;
+        std::optional<Failure> failure; // none: a copy started
+    };
+    std::deque<Waiting> m_waiting;
+    int m_waitingFailures = 0;
+    static constexpr int MaximumWaitingFailures = 4096;
 };
 
 } // namespace

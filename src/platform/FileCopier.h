@@ -52,6 +52,9 @@ public:
     // order they were started, then flushes those names; says for each how
     // it ended. A copy said made is on disk under its name.
     QList<Outcome> commit();
+    // The outcomes of copies named before commit() was called (start()
+    // names the group early when a target repeats), in the order started.
+    QList<Outcome> takeFinished();
 
     // Prefix of scratch files, so stray ones are recognisable.
     static QString scratchPrefix();

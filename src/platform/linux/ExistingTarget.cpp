@@ -4,25 +4,51 @@
 #include "platform/SystemReason.h"
 #include "platform/linux/SameFile.h"
 
+#include <QFile>
 #include <cerrno>
 #include <fcntl.h>
+#include <unistd.h>
+
+UniqueFd ReopenTarget(const WalkedPath &place, int flags)
+{
+    UniqueFd file(::open(procPath(place.file.get()).constData(), flags | O_CLOEXEC));
+    if (file.valid() || errno != ENOENT)
+        return file;
+    // No /proc (a container, a chroot): the name in the folder held.
+    file.reset(
+        ::openat(place.folder.get(), place.name.constData(), flags | O_NOFOLLOW | O_CLOEXEC));
+    struct stat now {};
+    if (file.valid() && (::fstat(file.get(), &now) != 0 || now.st_dev != place.status.st_dev ||
+                         now.st_ino != place.status.st_ino)) {
+        file.reset();
+        errno = ESTALE; // replaced meanwhile
+    }
+    return file;
+}
 
 UniqueFd OpenExistingTarget(const QString &target, const WalkedPath &place, int source,
-                            const struct stat &sourceStatus)
+                            const struct stat &sourceStatus, const QByteArray &sourcePath,
+                            bool open)
 {
     const struct stat &old = place.status;
     // A FIFO would block on open and renaming over a device node would
     // replace it with a plain file: leave every non-regular file alone.
     if (!S_ISREG(old.st_mode))
         FailCopy(target, QStringLiteral("it is not a regular file"));
-    if (IsSameFile(place, source, sourceStatus))
+    if (IsSameFile(place, QFile::encodeName(target), source, sourceStatus, sourcePath))
         FailCopy(target, QStringLiteral("it is the file being copied"));
     // Root may write any file, but one with no write bit at all was made
     // read-only on purpose.
     if ((old.st_mode & 0222) == 0)
         FailCopy(target, SystemReason(EACCES));
-    UniqueFd out(::open(procPath(place.file.get()).constData(),
-                        O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!open) {
+        if (::faccessat(place.folder.get(), place.name.constData(), W_OK,
+                        AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0 &&
+            errno != ETXTBSY)
+            FailCopy(target, SystemReason(errno));
+        return {};
+    }
+    UniqueFd out = ReopenTarget(place, O_WRONLY | O_NOCTTY | O_NONBLOCK);
     if (!out.valid() && errno != ETXTBSY)
         FailCopy(target, SystemReason(errno));
     return out;

@@ -7,6 +7,7 @@
 #include "platform/linux/GroupCommit.h"
 #include "platform/linux/InPlaceWrite.h"
 #include "platform/linux/OpenRegular.h"
+#include "platform/linux/StorageFlush.h"
 #include "platform/linux/TargetIdentity.h"
 #include "platform/linux/TargetName.h"
 
@@ -57,6 +58,7 @@ struct FileCopier::Impl {
     UniqueFd source; // the source as last opened
     dev_t sourceDevice = 0;
     ino_t sourceInode = 0;
+    bool sourceCoherent = false; // what the held descriptor reads is the file now
 
     int openSource(const QString &target, struct stat &status);
 };
@@ -71,14 +73,17 @@ FileCopier::FileCopier(const QString &sourcePath) : d(std::make_unique<Impl>())
 
 FileCopier::~FileCopier() = default;
 
-// The source as its path leads now: the file already open while the path
-// still leads to it (its content is read afresh either way), else opened
-// anew. `status` is the file's as it is now.
+// The source as its path leads now: on a local disk, whose page cache is
+// the file, the file already open while the path still leads to it; else
+// opened anew, since FUSE and network file systems may make what they
+// cached agree with the file only when it is opened. `status` is the
+// file's as it is now.
 int FileCopier::Impl::openSource(const QString &target, struct stat &status)
 {
     QString reason = sourceProblem;
-    if (reason.isEmpty() && source.valid() && ::stat(sourceName.constData(), &status) == 0 &&
-        S_ISREG(status.st_mode) && status.st_dev == sourceDevice && status.st_ino == sourceInode)
+    if (reason.isEmpty() && source.valid() && sourceCoherent &&
+        ::stat(sourceName.constData(), &status) == 0 && S_ISREG(status.st_mode) &&
+        status.st_dev == sourceDevice && status.st_ino == sourceInode)
         return source.get();
     if (reason.isEmpty())
         if (const int error = OpenRegular(sourcePath, source, status))
@@ -89,6 +94,7 @@ int FileCopier::Impl::openSource(const QString &target, struct stat &status)
     }
     sourceDevice = status.st_dev;
     sourceInode = status.st_ino;
+    sourceCoherent = StorageFlushFor(source.get(), status.st_dev) != StorageFlush::EachFile;
     return source.get();
 }
 
@@ -98,10 +104,10 @@ void FileCopier::check(const QString &target)
     const int source = d->openSource(target, sourceStatus);
     const WalkedPath place = resolve(target, d->folders);
     if (place.exists) {
-        OpenExistingTarget(target, place, source, sourceStatus);
+        OpenExistingTarget(target, place, source, sourceStatus, d->sourceName, false);
         return;
     }
-    if (::access(procPath(place.folder.get()).constData(), W_OK | X_OK) != 0)
+    if (::faccessat(place.folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
         FailCopy(target, SystemReason(errno));
 }
 
@@ -131,12 +137,14 @@ void FileCopier::start(const QString &target)
             FailCopy(target, SystemReason(errno));
         write(copy.scratch.fd.get());
     } else {
-        UniqueFd out = OpenExistingTarget(target, copy.place, source, sourceStatus);
+        UniqueFd out = OpenExistingTarget(target, copy.place, source, sourceStatus, d->sourceName);
         copy.kind = WaitingCopy::Replace;
         if (copy.place.status.st_nlink == 1) {
             copy.scratch = CreateScratch(copy.place.folder.get(), 0600, 0);
             if (!copy.scratch.fd.valid() && errno != EACCES && errno != EPERM)
                 FailCopy(target, SystemReason(errno));
+            if (copy.scratch.fd.valid())
+                GiveInodeFlags(copy.scratch.fd.get(), out.get());
         }
         Scratch staged; // the whole new content, when it cannot take the target's place
         if (copy.scratch.fd.valid()) {
@@ -170,5 +178,10 @@ bool FileCopier::shouldCommit() const
 QList<FileCopier::Outcome> FileCopier::commit()
 {
     d->group.commit();
+    return d->group.takeOutcomes();
+}
+
+QList<FileCopier::Outcome> FileCopier::takeFinished()
+{
     return d->group.takeOutcomes();
 }

@@ -3,6 +3,10 @@
 #include "base/Failure.h"
 #include "platform/SystemReason.h"
 #include "platform/linux/FileContent.h"
+#include "platform/linux/TargetIdentity.h"
+
+#include <algorithm>
+#include <vector>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -34,10 +38,10 @@ bool copyOnWrite(const struct statfs &fs)
     }
 }
 
-// Puts `staged`'s content over `out`: a clone where the file system shares
-// blocks (nothing new to write, so nothing to run out of half-way), a copy
-// elsewhere. Returns 0 or an errno; a failure may leave `out` part written.
-int putInPlace(int staged, int out)
+// Whether `staged`'s content was cloned over `out`: blocks shared, nothing
+// new to write, so nothing to run out of half-way. 0, or an errno; ECANCELED
+// when the file system cannot clone here (`out` untouched).
+int cloneInPlace(int staged, int out)
 {
     struct stat status {};
     if (::fstat(staged, &status) != 0)
@@ -47,7 +51,73 @@ int putInPlace(int staged, int out)
     if (errno != EOPNOTSUPP && errno != ENOTTY && errno != EXDEV && errno != EINVAL &&
         errno != ETXTBSY && errno != EPERM)
         return errno;
-    return CopyFileContent(staged, out, false);
+    return ECANCELED;
+}
+
+int writeAll(int out, const char *data, size_t size, off_t at)
+{
+    for (size_t done = 0; done < size;) {
+        const ssize_t put = ::pwrite(out, data + done, size - done, at + off_t(done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return put < 0 ? errno : EIO;
+        done += size_t(put);
+    }
+    return 0;
+}
+
+// Where nothing can be reserved but blocks are written where they lie (no
+// copy-on-write): takes the space the new content needs without changing a
+// byte of the old, so that a full disk fails here. The new content's part
+// past the old end is written, the old content's holes are filled with the
+// zeros they read as, and all of it flushed (a server may say only then).
+// On a failure the old length is given back: 0 or the errno (negative where
+// it could not be).
+int takeTheSpace(int out, int from, off_t size)
+{
+    struct stat old {};
+    if (::fstat(out, &old) != 0)
+        return errno;
+    // Negative where even the old length could not be given back.
+    const auto undo = [&](int error) {
+        return size <= old.st_size || ::ftruncate(out, old.st_size) == 0 ? error : -errno;
+    };
+    std::vector<char> buffer(1 << 20);
+    for (off_t at = old.st_size; at < size;) {
+        const ssize_t got =
+            ::pread(from, buffer.data(), std::min<size_t>(buffer.size(), size_t(size - at)), at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return undo(got < 0 ? errno : EIO);
+        if (const int error = writeAll(out, buffer.data(), size_t(got), at))
+            return undo(error);
+        at += got;
+    }
+    std::fill(buffer.begin(), buffer.end(), '\0');
+    const off_t end = std::min(old.st_size, size);
+    for (off_t at = 0; at < end;) {
+        off_t hole = ::lseek(out, at, SEEK_HOLE);
+        if (hole < 0 || hole >= end)
+            break; // no holes, or none the file system tells of
+        off_t data = ::lseek(out, hole, SEEK_DATA);
+        data = data < 0 ? end : std::min(data, end);
+        for (off_t zero = hole; zero < data;) {
+            const size_t part = std::min<size_t>(buffer.size(), size_t(data - zero));
+            if (const int error = writeAll(out, buffer.data(), part, zero))
+                return undo(error);
+            zero += off_t(part);
+        }
+        at = data;
+    }
+    return ::fdatasync(out) == 0 ? 0 : undo(errno);
+}
+
+QString notWithoutRisk()
+{
+    return QStringLiteral("the file system cannot take the new content without risking the "
+                          "old; it was left as it is");
 }
 
 } // namespace
@@ -65,24 +135,37 @@ void WriteInPlace(const QString &target, int source, int out, off_t size, int fo
     }
     if (!reserved && !staged.fd.valid()) {
         staged = CreateScratch(folder, 0600, 0);
-        if (staged.fd.valid())
+        if (staged.fd.valid()) {
+            // The same flags as the target: btrfs clones only between files
+            // alike in copy-on-write.
+            GiveInodeFlags(staged.fd.get(), out);
             if (const int error = CopyFileContent(source, staged.fd.get(), true))
                 FailCopy(target, SystemReason(error));
+        }
     }
+    const int from = staged.fd.valid() ? staged.fd.get() : source;
     if (staged.fd.valid()) {
-        if (const int error = putInPlace(staged.fd.get(), out))
-            FailCopy(target, InPlaceFailureReason(error));
-        return;
+        const int cloned = cloneInPlace(from, out);
+        if (cloned == 0)
+            return;
+        if (cloned != ECANCELED)
+            FailCopy(target, InPlaceFailureReason(cloned));
+        // Refused (a snapshot, a file system without clones): the staged
+        // content is copied over only once the space is sure.
+        if (!reserved && cow)
+            FailCopy(target, notWithoutRisk());
     }
-    // Nowhere to prove the space first (a folder we cannot write): the free
-    // space the file system reports is the last word before writing.
-    struct stat now {};
-    if (!reserved && fs.f_bsize > 0 && ::fstat(out, &now) == 0) {
-        const off_t needed = cow ? size : size - now.st_size;
-        if (off_t(fs.f_bavail) * off_t(fs.f_bsize) < needed)
-            FailCopy(target, SystemReason(ENOSPC));
+    if (!reserved && !cow) {
+        if (const int error = takeTheSpace(out, from, size))
+            FailCopy(target, error > 0 ? SystemReason(error) : InPlaceFailureReason(-error));
+        reserved = true;
     }
-    if (const int error = CopyFileContent(source, out, false))
+    // Nowhere to prove the space first (a copy-on-write file system, a folder
+    // we cannot write): the free space the file system reports is the last
+    // word before writing.
+    if (!reserved && fs.f_bsize > 0 && off_t(fs.f_bavail) * off_t(fs.f_bsize) < size)
+        FailCopy(target, SystemReason(ENOSPC));
+    if (const int error = CopyFileContent(from, out, false))
         FailCopy(target, InPlaceFailureReason(error));
 }
 

@@ -1,28 +1,67 @@
 #include "platform/linux/SameFile.h"
 
-#include "platform/linux/NameCase.h"
-
 #include <QFile>
 #include <QString>
+#include <cstdlib>
+#include <dirent.h>
 
 namespace {
 
-QString linkTarget(int fd)
+// Where an open file is, as the system says: through /proc, else by
+// resolving the path that named it.
+QString whereIs(int fd, const QByteArray &path)
 {
-    return QFile::symLinkTarget(QFile::decodeName(procPath(fd)));
+    const QString open = QFile::symLinkTarget(QFile::decodeName(procPath(fd)));
+    if (!open.isEmpty())
+        return open;
+    char *resolved = ::realpath(path.constData(), nullptr);
+    const QString where = resolved ? QFile::decodeName(resolved) : QString();
+    std::free(resolved);
+    return where;
+}
+
+// Whether `folder` lists both spellings as names of their own.
+bool listsBoth(const QString &folder, const QString &one, const QString &other)
+{
+    DIR *listing = ::opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral("/") : folder));
+    if (!listing)
+        return true; // cannot tell: not taken for one file
+    bool seenOne = false, seenOther = false;
+    while (const dirent *entry = ::readdir(listing)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        seenOne = seenOne || name == one;
+        seenOther = seenOther || name == other;
+    }
+    ::closedir(listing);
+    return seenOne && seenOther;
 }
 
 } // namespace
 
-bool IsSameFile(const WalkedPath &place, int source, const struct stat &sourceStatus)
+bool IsSameFile(const WalkedPath &place, const QByteArray &targetPath, int source,
+                const struct stat &sourceStatus, const QByteArray &sourcePath)
 {
     const struct stat &target = place.status;
     if (target.st_dev == sourceStatus.st_dev && target.st_ino == sourceStatus.st_ino)
         return true;
-    if (target.st_dev != sourceStatus.st_dev || !IgnoresCase(place.folder.get()))
+    if (target.st_dev != sourceStatus.st_dev)
         return false;
-    const QString sourcePath = linkTarget(source);
-    const QString targetPath =
-        linkTarget(place.folder.get()) + QLatin1Char('/') + QFile::decodeName(place.name);
-    return !sourcePath.isEmpty() && sourcePath.compare(targetPath, Qt::CaseInsensitive) == 0;
+    const QStringList sourceParts = whereIs(source, sourcePath).split(QLatin1Char('/'));
+    const QStringList targetParts =
+        (whereIs(place.folder.get(), targetPath.left(targetPath.lastIndexOf('/') + 1) + '.') +
+         QLatin1Char('/') + QFile::decodeName(place.name))
+            .split(QLatin1Char('/'));
+    if (sourceParts.size() < 2 || sourceParts.size() != targetParts.size())
+        return false;
+    // Compared a name at a time: the first spelling that differs is asked of
+    // the folder it is in, which the two paths share up to there.
+    for (qsizetype i = 0; i < sourceParts.size(); ++i) {
+        const QString &one = sourceParts[i], &other = targetParts[i];
+        if (one == other)
+            continue;
+        if (one.compare(other, Qt::CaseInsensitive) != 0 ||
+            listsBoth(sourceParts.mid(0, i).join(QLatin1Char('/')), one, other))
+            return false;
+    }
+    return true;
 }

@@ -1,22 +1,44 @@
 #include "platform/linux/TargetIdentity.h"
 
+#include "platform/linux/ExistingTarget.h"
+
 #include <QByteArray>
 #include <QList>
 #include <cerrno>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
 
-// The attribute names of the file behind `path`, each ending in a NUL.
-bool attributeNames(const QByteArray &path, QByteArray &names)
+// The file whose attributes are read: by its path through /proc (which
+// needs no right to read it), else open.
+struct AttributeSource {
+    QByteArray path;
+    UniqueFd fd;
+    ssize_t list(char *names, size_t size) const
+    {
+        return fd.valid() ? ::flistxattr(fd.get(), names, size)
+                          : ::listxattr(path.constData(), names, size);
+    }
+    ssize_t get(const char *name, void *value, size_t size) const
+    {
+        return fd.valid() ? ::fgetxattr(fd.get(), name, value, size)
+                          : ::getxattr(path.constData(), name, value, size);
+    }
+};
+
+// The attribute names of the file, each ending in a NUL.
+bool attributeNames(const AttributeSource &from, QByteArray &names)
 {
     for (;;) {
-        const ssize_t size = ::listxattr(path.constData(), nullptr, 0);
+        const ssize_t size = from.list(nullptr, 0);
         if (size < 0)
             return errno == ENOTSUP; // a file system without attributes: none to keep
         names.resize(size);
-        const ssize_t got = ::listxattr(path.constData(), names.data(), size_t(size));
+        const ssize_t got = from.list(names.data(), size_t(size));
         if (got >= 0) {
             names.resize(got);
             return true;
@@ -26,15 +48,15 @@ bool attributeNames(const QByteArray &path, QByteArray &names)
     }
 }
 
-bool copyAttribute(const QByteArray &from, int to, const char *name)
+bool copyAttribute(const AttributeSource &from, int to, const char *name)
 {
     QByteArray value;
     for (;;) {
-        const ssize_t size = ::getxattr(from.constData(), name, nullptr, 0);
+        const ssize_t size = from.get(name, nullptr, 0);
         if (size < 0)
             return errno == ENODATA; // gone meanwhile
         value.resize(size);
-        const ssize_t got = ::getxattr(from.constData(), name, value.data(), size_t(size));
+        const ssize_t got = from.get(name, value.data(), size_t(size));
         if (got >= 0) {
             value.resize(got);
             break;
@@ -59,7 +81,12 @@ bool GiveIdentity(int replacement, const WalkedPath &place)
         ::fchown(replacement, old.st_uid, old.st_gid) != 0)
         return false;
 
-    const QByteArray target = procPath(place.file.get());
+    AttributeSource target{procPath(place.file.get()), {}};
+    if (::access(target.path.constData(), F_OK) != 0) {
+        target.fd = ReopenTarget(place, O_RDONLY | O_NONBLOCK);
+        if (!target.fd.valid())
+            return false;
+    }
     QByteArray names;
     if (!attributeNames(target, names))
         return false;
@@ -74,4 +101,19 @@ bool GiveIdentity(int replacement, const WalkedPath &place)
     const mode_t mode = old.st_mode & 07777;
     return ::fchmod(replacement, mode) == 0 && ::fstat(replacement, &now) == 0 &&
            (now.st_mode & 07777) == mode;
+}
+
+void GiveInodeFlags(int replacement, int target)
+{
+    // What a user may set and a file written in place keeps; not immutable
+    // or append-only, which would stop the copy itself.
+    constexpr int Kept = FS_SYNC_FL | FS_NODUMP_FL | FS_NOATIME_FL | FS_NOCOW_FL | FS_COMPR_FL |
+                         FS_NOCOMP_FL | FS_DIRSYNC_FL;
+    int flags = 0, now = 0;
+    if (target < 0 || ::ioctl(target, FS_IOC_GETFLAGS, &flags) != 0 || (flags & Kept) == 0 ||
+        ::ioctl(replacement, FS_IOC_GETFLAGS, &now) != 0)
+        return;
+    const int wanted = (now & ~Kept) | (flags & Kept);
+    if (wanted != now)
+        ::ioctl(replacement, FS_IOC_SETFLAGS, &wanted); // where it can: the copy goes on
 }

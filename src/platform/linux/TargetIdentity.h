@@ -8,3 +8,8 @@
 // written in place to stay what it is. File capabilities are never carried
 // over: they belong to the old content.
 bool GiveIdentity(int replacement, const WalkedPath &place);
+
+// Gives the new, still empty file `replacement` the inode flags of the
+// target open as `target` that a user may set (no dump, no atime, sync,
+// no copy-on-write ...), where the file system takes them.
+void GiveInodeFlags(int replacement, int target);

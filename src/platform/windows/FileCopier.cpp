@@ -146,3 +146,8 @@ QList<FileCopier::Outcome> FileCopier::commit()
     d->group.commit();
     return d->group.takeOutcomes();
 }
+
+QList<FileCopier::Outcome> FileCopier::takeFinished()
+{
+    return d->group.takeOutcomes();
+}
