@@ -29,7 +29,7 @@ bool IgnoresCase(int folder)
             break;
         }
     }
-    const UniqueFd open(::open(procPath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd open(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     int flags = 0;
     return open.valid() && ::ioctl(open.get(), FS_IOC_GETFLAGS, &flags) == 0 &&
            (flags & FS_CASEFOLD_FL);

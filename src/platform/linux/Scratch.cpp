@@ -7,8 +7,14 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// Whether an unnamed file can be named by its descriptor: unknown until
+// tried (copiers may run in threads).
+enum NamingByDescriptor { Untried, Works, Refused };
+std::atomic<int> byDescriptor = Untried;
 
 QByteArray randomScratchName()
 {
@@ -44,13 +50,14 @@ void Scratch::discard()
 // through /proc; else through /proc.
 bool Scratch::linkUnnamed(const QByteArray &target)
 {
-    static std::atomic<bool> byDescriptor = true; // copiers may run in threads
-    if (byDescriptor) {
-        if (::linkat(fd.get(), "", folder, target.constData(), AT_EMPTY_PATH) == 0)
+    if (byDescriptor != Refused) {
+        if (::linkat(fd.get(), "", folder, target.constData(), AT_EMPTY_PATH) == 0) {
+            byDescriptor = Works;
             return true;
+        }
         if (errno != ENOENT && errno != EPERM)
             return false;
-        byDescriptor = false;
+        byDescriptor = Refused;
     }
     return ::linkat(AT_FDCWD, procPath(fd.get()).constData(), folder, target.constData(),
                     AT_SYMLINK_FOLLOW) == 0;
@@ -110,6 +117,14 @@ bool Scratch::renameOver(const QByteArray &target)
     return true;
 }
 
+// Whether an unnamed file is sure to be given a name: by its descriptor,
+// or through /proc (missing in some containers and chroots). Where neither
+// is sure, a named scratch file is used instead.
+bool unnamedCanBeNamed(int fd)
+{
+    return byDescriptor == Works || ::access(procPath(fd).constData(), F_OK) == 0;
+}
+
 Scratch CreateScratch(int folder, mode_t mode, mode_t umask)
 {
     Scratch scratch;
@@ -117,6 +132,10 @@ Scratch CreateScratch(int folder, mode_t mode, mode_t umask)
     // The creation mode is masked by the umask (or the folder's default ACL),
     // as for any new file.
     scratch.fd.reset(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
+    if (scratch.fd.valid() && !unnamedCanBeNamed(scratch.fd.get())) {
+        scratch.fd.reset();
+        errno = EOPNOTSUPP;
+    }
     if (scratch.fd.valid() || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
         return scratch;
     // No unnamed files here: a scratch name, short so that a target close to
