@@ -5,7 +5,10 @@
 # fails that copy and keeps the old target; each copy is flushed by its own
 # fsync, since syncfs does not reach a FUSE server; a name the server does
 # not store when its folder is flushed fails its copy. Two spellings of one name
-# on a file system that ignores case are one target named twice.
+# on a file system that ignores case are one target named twice; on one
+# that keeps case apart, two files. After the table, runs with the source
+# on the mount: a failing name does not flush the group early, and a source
+# changed at its origin mid-run is copied as it is now.
 # With --exfat, the rows marked exfat instead, each on a fresh exFAT image
 # mounted through exfat-fuse (whose driver numbers one file differently for
 # each spelling of its name).
@@ -137,4 +140,54 @@ while IFS='|' read -r row opts before list want_status want_out reason after wan
 
     report "$row"
 done <<<"$table"
+[ $exfat = 1 ] && exit $failed
+
+# source-in-mount FAULTFS-OPTIONS FILES... -- LIST...: a run in a fresh
+# mount of the source Source.bin there ("the source"), with FILES there
+# before ("old"); $dir is the row's folder.
+source-in-mount() {
+    local opts=$1 row=$2
+    shift 2
+    dir=$work/$row
+    mkdir -p "$dir/backing" "$dir/mnt"
+    echo "the source" >"$dir/backing/Source.bin"
+    while [ "$1" != -- ]; do echo old >"$dir/backing/$1" && shift; done
+    shift
+    printf '%s\n' "$@" >"$dir/list"
+    status=0
+    "$faultfs" -o "${opts:+$opts,}counts=$dir/counts" "$dir/backing" "$dir/mnt" -- \
+        "$batch" --quiet Source.bin "$dir/list" >"$dir/out" 2>"$dir/err" || status=$?
+    problems=()
+}
+
+# A file system that keeps case apart, though FUSE: another spelling of the
+# source's name is a file of its own.
+source-in-mount "" case-kept source.bin -- source.bin
+[ $status = 0 ] && [ "$(cat "$dir/backing/source.bin")" = "the source" ] ||
+    problems+=("exit $status: $(cat "$dir/err")")
+report case-kept
+
+# Failing names between copies wait with the group: its folder is flushed
+# once, not at every failure.
+source-in-mount "" failures-wait -- a missing/x b missing/y c
+[ "$(cat "$dir/out")" = "Done. 3 copied, 2 failed." ] || problems+=("printed: $(cat "$dir/out")")
+[ "$(awk '$1 == "fsyncdir" { print $2 }' "$dir/counts")" = 1 ] ||
+    problems+=("folder flushed $(awk '$1 == "fsyncdir" { print $2 }' "$dir/counts") times, not once")
+report failures-wait
+
+# The source changed at its origin (not through the mount) while the run is
+# paused at b; the kernel keeps what it cached until the file is opened
+# again, so each copy after that must open it anew.
+mkfifo "$work/gate"
+source-in-mount "noinval,pause_at=b,gate=$work/gate" changed-at-origin -- a b c &
+run=$!
+exec 3>"$work/gate" # opens once the run is paused
+dir=$work/changed-at-origin
+printf 'the sourcX\n' | dd of="$dir/backing/Source.bin" conv=notrunc status=none
+exec 3>&-
+wait $run
+problems=()
+[ "$(cat "$dir/backing/a")" = "the source" ] && [ "$(cat "$dir/backing/c")" = "the sourcX" ] ||
+    problems+=("a holds $(cat "$dir/backing/a"), c holds $(cat "$dir/backing/c")")
+report changed-at-origin
 exit $failed

@@ -17,6 +17,11 @@
 //   writeback              the kernel caches writes and sends them at close
 //   counts=FILE            at exit FILE gets "fsync N" and "fsyncdir N": the
 //                          requests that reached this server
+//   noinval                the kernel keeps what it cached of a file until it
+//                          is opened again (no auto_inval_data, as libfuse 2)
+//   pause_at=NAME,gate=FIFO  the first look at /NAME waits until a writer
+//                          opens FIFO and closes it: a test changes the
+//                          backing files there, at a known point of the run
 // Other -o options go to libfuse. Exit 125 when it cannot mount.
 #define FUSE_USE_VERSION 31
 #include <fuse.h>
@@ -46,6 +51,9 @@ struct Options {
     int casefold = 0;
     int writeback = 0;
     char *counts = nullptr;
+    int noinval = 0;
+    char *pauseAt = nullptr;
+    char *gate = nullptr;
 };
 
 Options options;
@@ -125,6 +133,8 @@ void *init(fuse_conn_info *conn, fuse_config *cfg)
     cfg->hard_remove = 1;
     if (options.writeback)
         conn->want |= FUSE_CAP_WRITEBACK_CACHE;
+    if (options.noinval)
+        conn->want &= ~FUSE_CAP_AUTO_INVAL_DATA;
     return nullptr;
 }
 
@@ -188,6 +198,23 @@ int fsyncdirOp(const char *path, int, fuse_file_info *)
     return status;
 }
 
+// The pause_at look: blocks until the test opens the gate for writing and
+// closes it again (end of file), once.
+void pauseAt(const char *path)
+{
+    static bool paused = false;
+    if (paused || !options.pauseAt || !options.gate || path[0] != '/' ||
+        std::strcmp(path + 1, options.pauseAt) != 0)
+        return;
+    paused = true;
+    const int gate = open(options.gate, O_RDONLY | O_CLOEXEC);
+    char byte;
+    while (gate >= 0 && read(gate, &byte, 1) > 0) {
+    }
+    if (gate >= 0)
+        close(gate);
+}
+
 // Each call on the backing file: by the open file where the kernel names
 // one, else by the backing name.
 fuse_operations operations()
@@ -195,6 +222,7 @@ fuse_operations operations()
     fuse_operations ops{};
     ops.init = init;
     ops.getattr = [](const char *path, struct stat *st, fuse_file_info *fi) {
+        pauseAt(path);
         return result(fi ? fstat(handle(fi)->fd, st)
                          : fstatat(root, backing(path).c_str(), st, AT_SYMLINK_NOFOLLOW));
     };
@@ -254,6 +282,9 @@ const fuse_opt optionSpec[] = {
     {"casefold", offsetof(Options, casefold), 1},
     {"writeback", offsetof(Options, writeback), 1},
     {"counts=%s", offsetof(Options, counts), 0},
+    {"noinval", offsetof(Options, noinval), 1},
+    {"pause_at=%s", offsetof(Options, pauseAt), 0},
+    {"gate=%s", offsetof(Options, gate), 0},
     FUSE_OPT_END,
 };
 
