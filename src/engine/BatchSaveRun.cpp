@@ -99,7 +99,14 @@ private:
     // Typed paths are taken as they stand; the window's come from its lookup.
     bool found(const QString &path) const
     {
+        if (streamList(path))
+            return ListAt(path);
         return m_options.literalPaths ? RegularFileAt(path) : OrdinaryFileFound(path);
+    }
+
+    bool streamList(const QString &path) const
+    {
+        return m_options.literalPaths && m_options.listMayBeStream && &path == &m_listPath;
     }
 
     bool checksPass()
@@ -136,9 +143,9 @@ private:
             (check != BatchSaveCheck::SourceNotFound && check != BatchSaveCheck::ListNotFound))
             return false;
         const QString &path = check == BatchSaveCheck::SourceNotFound ? m_sourcePath : m_listPath;
-        if (!FileExists(path))
+        if (!streamList(path) && !FileExists(path))
             return false;
-        const QString problem = ReadingProblem(path);
+        const QString problem = streamList(path) ? ListProblem(path) : ReadingProblem(path);
         if (problem.isEmpty())
             return false;
         m_host.cannotUse(check, Failure(Failure::Action::Read, path, problem).description());
@@ -150,7 +157,9 @@ private:
     // checks. False when the run ends here.
     bool readList(QByteArray &list)
     {
-        const auto read = [&] { list = ReadRegularFile(m_listPath); };
+        const auto read = [&] {
+            list = streamList(m_listPath) ? ReadList(m_listPath) : ReadRegularFile(m_listPath);
+        };
         if (m_options.literalPaths) {
             // A typed path that cannot be read is unusable: said before
             // anything is written.
@@ -187,15 +196,21 @@ private:
     void copyAll(const QByteArray &list)
     {
         qsizetype total = 0;
-        if (!attempt(BatchSaveStep::SplitList, {}, [&] { total = ListNameReader(list).count(); }))
+        if (!attempt(BatchSaveStep::SplitList, {},
+                     [&] { total = ListNameReader(list, m_options.nulSeparated).count(); }))
             total = 0;
-        ListNameReader names(list);
+        ListNameReader names(list, m_options.nulSeparated);
         FileCopier copier(m_sourcePath);
         ListName name;
         for (qsizetype i = 0; i < total; ++i) {
             if (m_host.stopRequested()) {
                 m_summary.stopped = true;
                 m_summary.notAttempted = total - i;
+                if (m_options.tellNotAttempted)
+                    attempt(BatchSaveStep::SplitList, {}, [&] {
+                        while (names.next(name))
+                            m_host.notAttempted(name.line, name.text);
+                    });
                 break;
             }
             m_host.progress(i, total);
@@ -204,6 +219,7 @@ private:
             bool more = false;
             if (!attempt(BatchSaveStep::SplitList, {}, [&] { more = names.next(name); }) || !more)
                 break;
+            m_host.reached(name.line, name.text);
             const std::optional<Failure> failure =
                 caught(BatchSaveStep::Copy, name.text, [&] { startCopy(copier, name); });
             if (failure) {

@@ -50,6 +50,20 @@ public:
     virtual void failed(BatchSaveStep step, const QString &target, const QString &description) = 0;
     // Called after each target is written (or, in a dry run, would be).
     virtual void copied(const QString &target) { Q_UNUSED(target); }
+    // Each name as the run reaches it, with its line in the list (from 1).
+    // Every name reached is then told once, in list order: copied, or
+    // failed at the Copy step.
+    virtual void reached(qsizetype line, const QString &name)
+    {
+        Q_UNUSED(line);
+        Q_UNUSED(name);
+    }
+    // Each name left when the run stopped as asked (tellNotAttempted only).
+    virtual void notAttempted(qsizetype line, const QString &name)
+    {
+        Q_UNUSED(line);
+        Q_UNUSED(name);
+    }
     // Called before each name is tried; `done` of `total` names so far.
     virtual void progress(qsizetype done, qsizetype total)
     {
@@ -69,6 +83,11 @@ struct BatchSaveOptions {
     // that name (no wildcards, a leading dot allowed), or the run ends before
     // it writes anything. Without it, paths pass the ordinary-file lookup.
     bool literalPaths = false;
+    // (literalPaths only) The list may be a pipe or FIFO, read as a stream,
+    // and StandardInputName is the standard input.
+    bool listMayBeStream = false;
+    bool nulSeparated = false;     // the list's names end at NULs (ListNameReader)
+    bool tellNotAttempted = false; // a stopped run names what it left
 };
 
 struct BatchSaveSummary {

@@ -10,14 +10,15 @@ constexpr qsizetype Piece = 64 * 1024;
 
 } // namespace
 
-ListNameReader::ListNameReader(const QByteArray &bytes)
+ListNameReader::ListNameReader(const QByteArray &bytes, bool nulSeparated)
     : m_bytes(bytes),
       // The decoder keeps a mark as a character; the reader drops it like
       // any mark at the very start.
-      m_decoder(NarrowTextDecoder(bytes))
+      m_decoder(NarrowTextDecoder(bytes)), m_first(!nulSeparated), m_nulSeparated(nulSeparated)
 {
     const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
-    if (!bytes.isEmpty() && (byte(0) == 0xFF || byte(0) == 0xFE))
+    // UTF-16 holds NULs of its own: a NUL-separated list is never UTF-16.
+    if (!nulSeparated && !bytes.isEmpty() && (byte(0) == 0xFF || byte(0) == 0xFE))
         m_encoding = bytes.size() >= 2 && byte(0) == 0xFE && byte(1) == 0xFF ? Encoding::Utf16BE
                                                                              : Encoding::Utf16LE;
 }
@@ -49,8 +50,28 @@ bool ListNameReader::decodeMore()
     return true;
 }
 
+// Appends `c` after the spaces that wait before it, keeping no more than
+// LongestName units.
+void ListNameReader::append(ListName &name, qsizetype pendingSpaces, char16_t c)
+{
+    QString &text = name.text;
+    if (name.tooLong) {
+        // Only the beginning is kept, to show.
+    } else if (text.size() + pendingSpaces + 1 > LongestName) {
+        text.append(QString(qMin(pendingSpaces, LongestName - text.size()), u' '));
+        if (text.size() < LongestName)
+            text.append(QChar(c));
+        name.tooLong = true;
+    } else {
+        if (pendingSpaces > 0)
+            text.append(QString(pendingSpaces, u' '));
+        text.append(QChar(c));
+    }
+}
+
 template <bool Keep> bool ListNameReader::advance(ListName *name)
 {
+    const char16_t separator = m_nulSeparated ? u'\0' : u'\n';
     bool solid = false;          // the line holds more than spaces and CRs
     qsizetype pendingSpaces = 0; // kept only if something solid follows
     if constexpr (Keep) {
@@ -69,7 +90,8 @@ template <bool Keep> bool ListNameReader::advance(ListName *name)
         }
         for (; m_at < end; ++m_at) {
             const char16_t c = units[m_at];
-            if (c == u'\n') {
+            if (c == separator) {
+                ++m_line;
                 if (solid) {
                     ++m_at;
                     return true;
@@ -77,29 +99,21 @@ template <bool Keep> bool ListNameReader::advance(ListName *name)
                 pendingSpaces = 0;
                 continue;
             }
-            if (c == u'\r')
+            if (m_nulSeparated) {
+                // Taken as it is: a CR or a space is part of the name.
+            } else if (c == u'\r') {
                 continue;
-            if (c == u' ') {
+            } else if (c == u' ') {
                 if (solid)
                     ++pendingSpaces;
                 continue;
             }
-            solid = true;
             if constexpr (Keep) {
-                QString &text = name->text;
-                if (name->tooLong) {
-                    // Only the beginning is kept, to show.
-                } else if (text.size() + pendingSpaces + 1 > LongestName) {
-                    text.append(QString(qMin(pendingSpaces, LongestName - text.size()), u' '));
-                    if (text.size() < LongestName)
-                        text.append(QChar(c));
-                    name->tooLong = true;
-                } else {
-                    if (pendingSpaces > 0)
-                        text.append(QString(pendingSpaces, u' '));
-                    text.append(QChar(c));
-                }
+                if (!solid)
+                    name->line = m_line;
+                append(*name, pendingSpaces, c);
             }
+            solid = true;
             pendingSpaces = 0;
         }
     }

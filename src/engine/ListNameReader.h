@@ -8,6 +8,7 @@
 struct ListName {
     QString text;         // the whole name, or only its beginning when tooLong
     bool tooLong = false; // longer than any path can be, so it cannot be written
+    qsizetype line = 0;   // where it stands in the list, from 1 (entry, when NUL-separated)
 };
 
 // The names of a list file's bytes, decoded and cut as they are asked for, so
@@ -19,6 +20,8 @@ struct ListName {
 // mark at the very
 // start dropped, carriage returns dropped, cut at line feeds, spaces (only
 // spaces) trimmed, blank lines skipped.
+// NUL-separated lists (as `find -print0` writes them) are the system's narrow
+// encoding, cut at NULs and taken as they are: only empty entries skipped.
 class ListNameReader {
 public:
     // Longer names are cut here: no system takes a path this long (Linux
@@ -27,7 +30,7 @@ public:
     static constexpr qsizetype LongestName = 32768;
 
     // `bytes` must outlive the reader; it is not copied.
-    explicit ListNameReader(const QByteArray &bytes);
+    explicit ListNameReader(const QByteArray &bytes, bool nulSeparated = false);
 
     // The next name; false when the list holds no more.
     bool next(ListName &name);
@@ -37,6 +40,7 @@ public:
 private:
     template <bool Keep> bool advance(ListName *name);
     bool decodeMore();
+    static void append(ListName &name, qsizetype pendingSpaces, char16_t c);
 
     const QByteArray &m_bytes;
     qsizetype m_read = 0; // bytes decoded so far
@@ -45,4 +49,6 @@ private:
     QString m_units; // the decoded piece being scanned
     qsizetype m_at = 0;
     bool m_first = true; // no unit seen yet: a mark here is dropped
+    bool m_nulSeparated = false;
+    qsizetype m_line = 1; // of the unit at m_at
 };

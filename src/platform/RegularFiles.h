@@ -18,3 +18,21 @@ QString ReadingProblem(const QString &path);
 // when it cannot be opened or read or is not a regular file, std::bad_alloc
 // when it does not fit in memory.
 QByteArray ReadRegularFile(const QString &path);
+
+// A list may also be a stream, as kelvarro-batch takes it: a pipe or FIFO is
+// read once, to its end, and StandardInputName names the standard input
+// (which may also be a socket). Folders, devices and other sockets are not
+// lists.
+inline constexpr char StandardInputName[] = "-";
+
+// True when `path` names a regular file or a stream.
+bool ListAt(const QString &path);
+
+// Why `path` is no list ("it is a device"); empty when it is one or when
+// nothing is there.
+QString ListProblem(const QString &path);
+
+// Every byte of the list at `path`, a regular file as ReadRegularFile reads
+// it or a stream to its end. A FIFO no program writes yet is waited for. The
+// same failures as ReadRegularFile.
+QByteArray ReadList(const QString &path);

@@ -1,6 +1,7 @@
 #include "support/FileFixtures.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <cerrno>
@@ -16,10 +17,14 @@ struct Case {
     QStringList arguments{"source.doc", "list.txt"};
     QStringList environment{};
     QByteArray list{};
+    QByteArray input{}; // standard input, when given
     int exitCode = 0;
     QByteArray out{}, err{};
     QStringList written{}; // all that is new in the folder afterwards
+    QByteArray report{};   // report.json, when written
 };
+
+const QByteArray tryHelp = "Try 'kelvarro-batch --help' for more information.\n";
 
 } // namespace
 
@@ -41,7 +46,7 @@ class BatchCommandLineTest : public QObject {
     };
 
     Result run(const QString &program, const QStringList &arguments,
-               const QStringList &environment = {})
+               const QStringList &environment = {}, const QByteArray &input = {})
     {
         QProcess process;
         process.setWorkingDirectory(m_dir.path());
@@ -50,14 +55,18 @@ class BatchCommandLineTest : public QObject {
             env.insert(entry.section('=', 0, 0), entry.section('=', 1));
         process.setProcessEnvironment(env);
         process.start(program, arguments);
+        if (!input.isEmpty())
+            process.write(input);
+        process.closeWriteChannel();
         if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
             return {};
         return {process.exitCode(), process.readAllStandardOutput(),
                 process.readAllStandardError()};
     }
-    Result batch(const QStringList &arguments, const QStringList &environment = {})
+    Result batch(const QStringList &arguments, const QStringList &environment = {},
+                 const QByteArray &input = {})
     {
-        return run(m_program, arguments, environment);
+        return run(m_program, arguments, environment, input);
     }
     // The program run by a shell command line, in which it is "$0".
     Result shell(const QString &command) { return run("/bin/sh", {"-c", command, m_program}); }
@@ -80,21 +89,37 @@ private slots:
         m_dir.write("source.doc", "source content");
     }
 
+    // Help and version win wherever they stand; misuse is named, with the
+    // way to help.
     void usage_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QByteArray>("text"); // starts stdout on success, is in stderr if not
-        const QByteArray usage = "usage: kelvarro-batch [--dry-run] [--quiet] [--] SOURCE LIST\n";
+        QTest::addColumn<QByteArray>("text"); // starts stdout on success, is stderr if not
+        const QByteArray usage = "usage: kelvarro-batch [OPTION]... [--] SOURCE LIST\n";
         QTest::newRow("help") << QStringList{"--help"} << 0 << usage;
+        QTest::newRow("-h after an option") << QStringList{"--dry-run", "-h"} << 0 << usage;
+        QTest::newRow("help after the paths")
+            << QStringList{"source.doc", "list.txt", "--help"} << 0 << usage;
+        QTest::newRow("help beside an unknown option")
+            << QStringList{"--fast", "--help"} << 0 << usage;
         QTest::newRow("version") << QStringList{"--version"} << 0 << QByteArray("kelvarro-batch ");
-        QTest::newRow("nothing") << QStringList{} << 64 << usage;
-        QTest::newRow("one path") << QStringList{"source.doc"} << 64 << usage;
-        QTest::newRow("three paths") << QStringList{"a", "b", "c"} << 64 << usage;
-        QTest::newRow("unknown option")
-            << QStringList{"--fast", "source.doc", "list.txt"} << 64 << usage;
-        QTest::newRow("help with paths")
-            << QStringList{"--help", "source.doc", "list.txt"} << 64 << usage;
+        QTest::newRow("version after the paths")
+            << QStringList{"source.doc", "list.txt", "--version"} << 0
+            << QByteArray("kelvarro-batch ");
+        QTest::newRow("nothing") << QStringList{} << 64
+                                 << "kelvarro-batch: missing SOURCE and LIST\n" + tryHelp;
+        QTest::newRow("one path") << QStringList{"source.doc"} << 64
+                                  << "kelvarro-batch: missing LIST after 'source.doc'\n" + tryHelp;
+        QTest::newRow("three paths")
+            << QStringList{"a", "b", "c"} << 64 << "kelvarro-batch: extra operand 'c'\n" + tryHelp;
+        QTest::newRow("unknown option") << QStringList{"--fast", "source.doc", "list.txt"} << 64
+                                        << "kelvarro-batch: unknown option '--fast'\n" + tryHelp;
+        QTest::newRow("unknown short option") << QStringList{"-qx", "source.doc", "list.txt"} << 64
+                                              << "kelvarro-batch: unknown option '-x'\n" + tryHelp;
+        QTest::newRow("report without a file")
+            << QStringList{"source.doc", "list.txt", "--report"} << 64
+            << "kelvarro-batch: Missing value after '--report'.\n" + tryHelp;
     }
     void usage()
     {
@@ -103,65 +128,134 @@ private slots:
         QFETCH(QByteArray, text);
         const Result result = batch(arguments);
         QCOMPARE(result.exitCode, exitCode);
-        const bool ok = exitCode == 0;
-        QVERIFY2(ok ? result.out.startsWith(text) : result.err.contains(text),
-                 (result.out + result.err).constData());
-        QVERIFY((ok ? result.err : result.out).isEmpty());
+        if (exitCode == 0)
+            QVERIFY2(result.out.startsWith(text), result.out.constData());
+        else
+            QCOMPARE(result.err, text);
+        QVERIFY((exitCode == 0 ? result.err : result.out).isEmpty());
+        QCOMPARE(entries(), QStringList{"source.doc"});
     }
 
     // A failed check writes its message to stderr and changes nothing; copy
     // failures are one line each on stderr; the summary, or in a dry run the
-    // targets, go to stdout; the exit code says how the run went.
+    // targets, go to stdout; the exit code says how the run went. Messages
+    // name their file as a shell would read it back.
     void runsReportOnTheirStreams_data()
     {
         QTest::addColumn<Case>("run");
         const auto row = [](const char *name, const Case &run) { QTest::newRow(name) << run; };
-        row("no source", {.arguments = {" ", "list.txt"},
-                          .list = "target.doc\n",
-                          .exitCode = 2,
-                          .err = "You forgot to input file to copy and rename.\n"});
+        row("no source",
+            {.arguments = {" ", "list.txt"},
+             .list = "target.doc\n",
+             .exitCode = 2,
+             .err = "kelvarro-batch: ' ': You forgot to input file to copy and rename.\n"});
         row("no list", {.arguments = {"source.doc", ""},
                         .list = "target.doc\n",
                         .exitCode = 2,
-                        .err = "You forgot to input text file to use.\n"});
-        row("source missing", {.arguments = {"gone.doc", "list.txt"},
-                               .list = "target.doc\n",
-                               .exitCode = 2,
-                               .err = "File to copy and rename not found.\n"});
-        row("list missing", {.arguments = {"source.doc", "gone.txt"},
+                        .err = "kelvarro-batch: '': You forgot to input text file to use.\n"});
+        row("source missing",
+            {.arguments = {"gone.doc", "list.txt"},
+             .list = "target.doc\n",
+             .exitCode = 2,
+             .err = "kelvarro-batch: gone.doc: File to copy and rename not found.\n"});
+        row("list missing", {.arguments = {"source.doc", "my list"},
                              .list = "target.doc\n",
                              .exitCode = 2,
-                             .err = "Text file to use not found.\n"});
+                             .err = "kelvarro-batch: 'my list': Text file to use not found.\n"});
         row("all copied", {.list = "one.doc\ntwo.doc\n",
                            .out = "Done. 2 copied, 0 failed.\n",
                            .written = {"one.doc", "two.doc"}});
-        row("some failed", {.list = "missing/a.doc\nok.doc\nsource.doc\n",
-                            .exitCode = 1,
-                            .out = "Done. 1 copied, 2 failed.\n",
-                            .err = "Cannot copy to \"missing/a.doc\": No such file or directory\n"
-                                   "Cannot copy to \"source.doc\": it is the file being copied\n",
-                            .written = {"ok.doc"}});
+        row("some failed",
+            {.list = "missing/a.doc\nok.doc\nsource.doc\n",
+             .exitCode = 1,
+             .out = "Done. 1 copied, 2 failed.\n",
+             .err = "kelvarro-batch: Cannot copy to 'missing/a.doc': No such file or directory\n"
+                    "kelvarro-batch: Cannot copy to 'source.doc': it is the file being copied\n",
+             .written = {"ok.doc"}});
         row("any locale", {.environment = {"LC_ALL=C", "LANG=C"},
                            .list = "caf\xc3\xa9.doc\n",
                            .out = "Done. 1 copied, 0 failed.\n",
                            .written = {"café.doc"}});
         // Refused as the real run would refuse it, and counted so.
-        row("dry run", {.arguments = {"--dry-run", "source.doc", "list.txt"},
-                        .list = "b.doc\n\n a.doc\nsub/c.doc\n",
-                        .exitCode = 1,
-                        .out = "b.doc\na.doc\n",
-                        .err = "Cannot copy to \"sub/c.doc\": No such file or directory\n"
-                               "Dry run: 2 targets, nothing written.\n"});
-        row("control characters escaped on stderr",
-            {.list = "gone\x1b[2K\x1b[1A/x.doc\n",
+        row("dry run",
+            {.arguments = {"--dry-run", "source.doc", "list.txt"},
+             .list = "b.doc\n\n a.doc\nsub/c.doc\n",
+             .exitCode = 1,
+             .out = "b.doc\na.doc\n",
+             .err = "kelvarro-batch: Cannot copy to 'sub/c.doc': No such file or directory\n"
+                    "Dry run: 2 targets, nothing written.\n"});
+        row("control characters quoted on stderr",
+            {.list = "gone\x1b[2K/x.doc\n",
              .exitCode = 1,
              .out = "Done. 0 copied, 1 failed.\n",
-             .err = "Cannot copy to \"gone\\033[2K\\033[1A/x.doc\": No such file or directory\n"});
+             .err = "kelvarro-batch: Cannot copy to 'gone'$'\\033''[2K/x.doc': No such file or "
+                    "directory\n"});
+        row("bidirectional override quoted",
+            {.list = "gone/\xe2\x80\xaeod.exe\n",
+             .exitCode = 1,
+             .out = "Done. 0 copied, 1 failed.\n",
+             .err = "kelvarro-batch: Cannot copy to 'gone/'$'\\342\\200\\256''od.exe': No such "
+                    "file or directory\n"});
+        // A real line feed and a backslash and n no longer read the same.
+        row("NUL-separated names taken as they are",
+            {.arguments = {"-0", "source.doc", "list.txt"},
+             .list = QByteArray(" a.doc\0b\r.doc\0\0gone/a\nb\0gone/a\\nb\0", 34),
+             .exitCode = 1,
+             .out = "Done. 2 copied, 2 failed.\n",
+             .err = "kelvarro-batch: Cannot copy to 'gone/a'$'\\n''b': No such file or directory\n"
+                    "kelvarro-batch: Cannot copy to 'gone/a\\nb': No such file or directory\n",
+             .written = {" a.doc", "b\r.doc"}});
         row("dry-run names whole when not on a terminal",
             {.arguments = {"--dry-run", "source.doc", "list.txt"},
              .list = "a\x1b.doc\n",
              .out = "a\x1b.doc\n",
              .err = "Dry run: 1 targets, nothing written.\n"});
+        row("quiet says nothing when all went well", {.arguments = {"-q", "source.doc", "list.txt"},
+                                                      .list = "a.doc\n",
+                                                      .written = {"a.doc"}});
+        row("quiet still counts failures",
+            {.arguments = {"--quiet", "source.doc", "list.txt"},
+             .list = "gone/a.doc\n",
+             .exitCode = 1,
+             .out = "Done. 0 copied, 1 failed.\n",
+             .err = "kelvarro-batch: Cannot copy to 'gone/a.doc': No such file or directory\n"});
+        row("verbose names each copy",
+            {.arguments = {"source.doc", "-v", "list.txt"},
+             .list = "a b.doc\nit's.doc\nc.doc\n",
+             .out = "'a b.doc'\n\"it's.doc\"\nc.doc\nDone. 3 copied, 0 failed.\n",
+             .written = {"a b.doc", "c.doc", "it's.doc"}});
+        row("list from standard input", {.arguments = {"source.doc", "-"},
+                                         .input = "a.doc\n",
+                                         .out = "Done. 1 copied, 0 failed.\n",
+                                         .written = {"a.doc"}});
+        row("a file named - by its path",
+            {.arguments = {"source.doc", "./-"},
+             .input = "a.doc\n",
+             .exitCode = 2,
+             .err = "kelvarro-batch: ./-: Text file to use not found.\n"});
+        // Standard output then holds the report alone; lines count blank ones.
+        row("report on standard output",
+            {.arguments = {"--report=-", "-v", "source.doc", "list.txt"},
+             .list = "\na.doc\n\ngone/b\x01.doc\n",
+             .exitCode = 1,
+             .out = "{\"line\": 2, \"target\": \"a.doc\", \"status\": \"copied\"}\n"
+                    "{\"line\": 4, \"target\": \"gone/b\\u0001.doc\", \"status\": \"failed\", "
+                    "\"reason\": \"No such file or directory\"}\n",
+             .err = "kelvarro-batch: Cannot copy to 'gone/b'$'\\001''.doc': No such file or "
+                    "directory\nDone. 1 copied, 1 failed.\n",
+             .written = {"a.doc"}});
+        row("report of a dry run",
+            {.arguments = {"--dry-run", "--report", "report.json", "source.doc", "list.txt"},
+             .list = "a\"\\.doc\n",
+             .out = "a\"\\.doc\n",
+             .err = "Dry run: 1 targets, nothing written.\n",
+             .report =
+                 "{\"line\": 1, \"target\": \"a\\\"\\\\.doc\", \"status\": \"would copy\"}\n"});
+        row("report never replaces the list",
+            {.arguments = {"--report=list.txt", "source.doc", "list.txt"},
+             .list = "a.doc\n",
+             .exitCode = 2,
+             .err = "kelvarro-batch: Cannot write 'list.txt': it is the list being read\n"});
         // /proc files claim a size of 0; the list is read to its end.
         row("list under /proc", {.arguments = {"--dry-run", "source.doc", "/proc/self/comm"},
                                  .out = "kelvarro-batch\n",
@@ -171,13 +265,17 @@ private slots:
     {
         QFETCH(Case, run);
         m_dir.write("list.txt", run.list);
-        const Result result = batch(run.arguments, run.environment);
+        const Result result = batch(run.arguments, run.environment, run.input);
         QCOMPARE(result.exitCode, run.exitCode);
         QCOMPARE(result.out, run.out);
         QCOMPARE(result.err, run.err);
         for (const QString &name : run.written + QStringList{"source.doc"})
             QCOMPARE(m_dir.read(name), QByteArray("source content"));
         QStringList all = run.written + QStringList{"list.txt", "source.doc"};
+        if (!run.report.isEmpty()) {
+            QCOMPARE(m_dir.read("report.json"), run.report);
+            all << "report.json";
+        }
         all.sort();
         QCOMPARE(entries(), all);
     }
@@ -189,16 +287,17 @@ private slots:
     void stopRequestEndsTheRunCleanly_data()
     {
         QTest::addColumn<int>("signal");
-        QTest::addColumn<bool>("dryRun");
-        QTest::newRow("SIGINT") << SIGINT << false;
-        QTest::newRow("SIGTERM") << SIGTERM << false;
-        QTest::newRow("SIGHUP") << SIGHUP << false;
-        QTest::newRow("SIGTERM, dry run") << SIGTERM << true;
+        QTest::addColumn<QString>("option");
+        QTest::newRow("SIGINT") << SIGINT << "";
+        QTest::newRow("SIGTERM") << SIGTERM << "";
+        QTest::newRow("SIGHUP") << SIGHUP << "";
+        QTest::newRow("SIGTERM, dry run") << SIGTERM << "--dry-run";
+        QTest::newRow("SIGTERM, report") << SIGTERM << "--report=-";
     }
     void stopRequestEndsTheRunCleanly()
     {
         QFETCH(int, signal);
-        QFETCH(bool, dryRun);
+        QFETCH(QString, option);
         m_dir.write("list.txt", "a.doc\nb.doc\nc.doc\n");
         QProcess process;
         process.setWorkingDirectory(m_dir.path());
@@ -209,14 +308,24 @@ private slots:
             sigprocmask(SIG_BLOCK, &blocked, nullptr);
             raise(signal);
         });
-        process.start(m_program, dryRun ? QStringList{"--dry-run", "source.doc", "list.txt"}
-                                        : QStringList{"source.doc", "list.txt"});
+        process.start(m_program, QStringList{option, "source.doc", "list.txt"}.filter(
+                                     QRegularExpression(".")));
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 128 + signal);
+        // Standard output holds the report, then, complete.
+        QByteArray report;
+        for (const char *name : {"a.doc", "b.doc", "c.doc"})
+            report += QStringLiteral(
+                          "{\"line\": %1, \"target\": \"%2\", \"status\": \"not attempted\"}\n")
+                          .arg(report.count('\n') + 1)
+                          .arg(name)
+                          .toUtf8();
         const QByteArray said = "Interrupted. 0 copied, 0 failed, 3 not attempted.\n";
-        QCOMPARE(process.readAllStandardOutput(), dryRun ? QByteArray() : said);
-        QCOMPARE(process.readAllStandardError(), dryRun ? said : QByteArray());
+        QCOMPARE(process.readAllStandardOutput(), option.isEmpty()         ? said
+                                                  : option == "--report=-" ? report
+                                                                           : QByteArray());
+        QCOMPARE(process.readAllStandardError(), option.isEmpty() ? QByteArray() : said);
         QCOMPARE(entries(), QStringList({"list.txt", "source.doc"}));
     }
 
@@ -227,18 +336,22 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QByteArray>("err");
+        const QByteArray me = "kelvarro-batch: ";
         QTest::newRow("list as a pattern") << QStringList{"source.doc", "l*.txt"} << 2
-                                           << QByteArray("Text file to use not found.\n");
-        QTest::newRow("source as a pattern") << QStringList{"sou?ce.doc", "list.txt"} << 2
-                                             << QByteArray("File to copy and rename not found.\n");
+                                           << me + "'l*.txt': Text file to use not found.\n";
+        QTest::newRow("source as a pattern")
+            << QStringList{"sou?ce.doc", "list.txt"} << 2
+            << me + "'sou?ce.doc': File to copy and rename not found.\n";
         QTest::newRow("dot names") << QStringList{".src", "./.list"} << 0 << QByteArray();
-        QTest::newRow("list is a folder") << QStringList{"source.doc", "."} << 2
-                                          << QByteArray("Cannot read \".\": Is a directory\n");
-        QTest::newRow("list is a device")
-            << QStringList{"source.doc", "/dev/null"} << 2
-            << QByteArray("Cannot read \"/dev/null\": it is not a regular file\n");
-        QTest::newRow("source is a folder") << QStringList{"..", "list.txt"} << 2
-                                            << QByteArray("Cannot read \"..\": Is a directory\n");
+        QTest::newRow("list is a folder")
+            << QStringList{"source.doc", "."} << 2 << me + "Cannot read '.': Is a directory\n";
+        QTest::newRow("list is a device") << QStringList{"source.doc", "/dev/null"} << 2
+                                          << me + "Cannot read '/dev/null': it is a device\n";
+        QTest::newRow("source is a folder")
+            << QStringList{"..", "list.txt"} << 2 << me + "Cannot read '..': Is a directory\n";
+        QTest::newRow("source is a device")
+            << QStringList{"/dev/null", "list.txt"} << 2
+            << me + "Cannot read '/dev/null': it is not a regular file\n";
     }
     void typedPathsAreTakenLiterally()
     {
@@ -280,12 +393,14 @@ private slots:
         const Result result = run(program, arguments);
         QCOMPARE(result.exitCode, 2);
         QCOMPARE(result.out, QByteArray());
-        QCOMPARE(result.err, "Cannot read \"" + unreadable.toUtf8() + "\": Permission denied\n");
+        QCOMPARE(result.err,
+                 "kelvarro-batch: Cannot read '" + unreadable.toUtf8() + "': Permission denied\n");
         QCOMPARE(entries(), QStringList({"list.txt", "source.doc"}));
     }
 
-    // The copy uses the whole name; reports show its beginning.
-    void longNamesAreShownCut()
+    // Reports show a name whole; one longer than any path can be, only the
+    // beginning the run kept of it.
+    void longNamesAreShownWhole()
     {
         const QByteArray huge(1000000, 'a'), long1000(1000, 'b');
         m_dir.write("list.txt", huge + "/x.doc\n" + long1000 + "/x.doc\n");
@@ -294,12 +409,12 @@ private slots:
         QCOMPARE(result.out, QByteArray("Done. 0 copied, 2 failed.\n"));
         const QList<QByteArray> lines = result.err.split('\n');
         QCOMPARE(lines.size(), 3);
-        QVERIFY2(lines[0].startsWith("Cannot copy to \"" + huge.left(200) + "\u2026\": ") &&
-                     lines[0].size() < 300,
-                 lines[0].left(300).constData());
-        QVERIFY2(lines[1].startsWith("Cannot copy to \"" + long1000.left(200) + "\u2026\": ") &&
-                     lines[1].size() < 300,
-                 lines[1].left(300).constData());
+        QVERIFY2(lines[0].startsWith("kelvarro-batch: Cannot copy to '" + huge.left(200) +
+                                     "\u2026': ") &&
+                     lines[0].size() < 400,
+                 lines[0].left(400).constData());
+        QVERIFY2(lines[1].startsWith("kelvarro-batch: Cannot copy to '" + long1000 + "/x.doc': "),
+                 lines[1].constData());
     }
 
     void runningOutOfMemoryIsAFailure()
@@ -312,7 +427,7 @@ private slots:
         const Result result = shell("ulimit -v 300000; exec \"$0\" source.doc list.txt");
         QCOMPARE(result.exitCode, 1);
         QCOMPARE(result.out, QByteArray("Done. 0 copied, 1 failed.\n"));
-        QCOMPARE(result.err, QByteArray("Cannot read \"list.txt\": out of memory\n"));
+        QCOMPARE(result.err, QByteArray("kelvarro-batch: Cannot read 'list.txt': out of memory\n"));
         QCOMPARE(entries(), QStringList({"list.txt", "source.doc"}));
     }
 
@@ -336,8 +451,8 @@ private slots:
         QCOMPARE(result.exitCode, 1);
         QCOMPARE(result.out, QByteArray("Done. 0 copied, 2 failed.\n"));
         const QByteArray tooLarge = qt_error_string(EFBIG).toLocal8Bit();
-        QCOMPARE(result.err, "Cannot copy to \"old.doc\": " + tooLarge +
-                                 "\nCannot copy to \"new.doc\": " + tooLarge + '\n');
+        QCOMPARE(result.err, "kelvarro-batch: Cannot copy to 'old.doc': " + tooLarge +
+                                 "\nkelvarro-batch: Cannot copy to 'new.doc': " + tooLarge + '\n');
         QCOMPARE(m_dir.read("old.doc"), QByteArray("old content"));
         // No new file, no scratch file left behind.
         QCOMPARE(entries(), QStringList({"big.doc", "list.txt", "old.doc", "source.doc"}));
@@ -355,8 +470,7 @@ private slots:
         QVERIFY2(shown.out.contains("2 of 2 names"), shown.out.constData());
         const Result quiet = run(script, {"-qec", command.arg(m_program, "--quiet"), "/dev/null"});
         QCOMPARE(quiet.exitCode, 0);
-        QVERIFY(!quiet.out.contains("names"));
-        QVERIFY(quiet.out.contains("Done. 2 copied, 0 failed."));
+        QCOMPARE(quiet.out, QByteArray());
         // A dry run's names stand on lines of their own, not after the
         // progress line: each line as the terminal shows it, after its last
         // carriage return.
@@ -369,7 +483,7 @@ private slots:
         QVERIFY2(lines.contains("a.doc") && lines.contains("b.doc"), dry.out.constData());
     }
 
-    void dryRunNamesAreEscapedOnATerminal()
+    void dryRunNamesAreQuotedOnATerminal()
     {
         const QString script = QStandardPaths::findExecutable("script");
         if (script.isEmpty())
@@ -378,8 +492,44 @@ private slots:
         const QString command = QStringLiteral("'%1' --quiet --dry-run source.doc list.txt");
         const Result shown = run(script, {"-qec", command.arg(m_program), "/dev/null"});
         QCOMPARE(shown.exitCode, 0);
-        QVERIFY2(shown.out.startsWith("a\\033[2Kb.doc\r\n"), shown.out.constData());
+        QVERIFY2(shown.out.startsWith("'a'$'\\033''[2Kb.doc'\r\n"), shown.out.constData());
         QVERIFY(!shown.out.contains('\x1b'));
+    }
+    // A closed standard output ends the run at the next copy boundary, as
+    // SIGPIPE would end the program: not after every name.
+    void closedOutputEndsTheRun()
+    {
+        QByteArray list;
+        for (int i = 0; i < 200000; ++i)
+            list += "name" + QByteArray::number(i) + ".doc\n";
+        m_dir.write("list.txt", list);
+        const Result result = shell("{ \"$0\" --dry-run source.doc list.txt; echo $? >status; } | "
+                                    "head -n 1");
+        QCOMPARE(result.out, QByteArray("name0.doc\n"));
+        QCOMPARE(m_dir.read("status"), QByteArray("141\n"));
+        QVERIFY2(result.err.startsWith("Interrupted. ") && !result.err.contains(" 0 not attempted"),
+                 result.err.constData());
+    }
+
+    // A FIFO is read as a stream, from a writer that comes after the
+    // program has started; a standard input that is a folder is refused.
+    void listFromAFifoIsReadAsAStream()
+    {
+        QCOMPARE(::mkfifo(path8(m_dir.at("fifo")).constData(), 0600), 0);
+        QProcess process;
+        process.setWorkingDirectory(m_dir.path());
+        process.start(m_program, {"source.doc", "fifo"});
+        QVERIFY(process.waitForStarted());
+        QFile fifo(m_dir.at("fifo")); // opens once the program reads
+        QVERIFY(fifo.open(QIODevice::WriteOnly));
+        QCOMPARE(fifo.write("a.doc\nb.doc\n"), 12);
+        fifo.close();
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.readAllStandardOutput(), QByteArray("Done. 2 copied, 0 failed.\n"));
+        QCOMPARE(process.exitCode(), 0);
+        const Result folder = shell("exec \"$0\" source.doc - <.");
+        QCOMPARE(folder.exitCode, 2);
+        QCOMPARE(folder.err, QByteArray("kelvarro-batch: Cannot read '-': Is a directory\n"));
     }
 };
 

@@ -253,7 +253,7 @@ private slots:
                 // The next run, with whatever the killed one left in place.
                 QProcess process;
                 process.setWorkingDirectory(m_dir->path());
-                process.start(m_program, {"--quiet", "source.bin", "list.txt"});
+                process.start(m_program, {"source.bin", "list.txt"});
                 QVERIFY(process.waitForFinished(120000));
                 QCOMPARE(process.exitStatus(), QProcess::NormalExit);
                 QCOMPARE(process.readAllStandardError(), QByteArray());

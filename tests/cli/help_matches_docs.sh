@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # kelvarro-batch --help is the one source of the command line's usage: the
-# README and the manual page must show the same usage lines, options and
-# exit statuses.
-# Usage: help_matches_docs.sh KELVARRO-BATCH README MANUAL-PAGE
+# README, the manual page and the bash completion must show the same usage
+# lines, options and exit statuses.
+# Usage: help_matches_docs.sh KELVARRO-BATCH README MANUAL-PAGE BASH-COMPLETION
 set -euo pipefail
-program=$1 readme=$2 manual=$3
+program=$1 readme=$2 manual=$3 completion=$4
 status=0
 fail() {
     echo "FAIL: $*" >&2
@@ -18,6 +18,7 @@ same() { # what, from --help, from the document
 help=$("$program" --help)
 man=$(sed 's/\\-/-/g' "$manual")
 section() { awk -v want="$1" '/^\.SH /{on = ($2 == want); next} on' <<<"$man"; }
+readme_section=$(sed -n '/^## kelvarro-batch/,/^## [^k]/p' "$readme")
 
 # The usage lines, word for word, in the README's command block.
 mapfile -t usage < <(sed -n 's/^usage: //p; s/^ \{7\}\(kelvarro-batch .*\)/\1/p' <<<"$help")
@@ -26,16 +27,17 @@ for line in "${usage[@]}"; do
     grep -qxF "$line" "$readme" || fail "the README lacks the usage line: $line"
 done
 
-# Options: those --help describes, the README's usage and the manual's
-# synopsis and OPTIONS.
-options=$(sorted $(sed -n 's/^  \(--[a-z-]*\) .*/\1/p' <<<"$help"))
+# Options: those --help describes (each by its long name), the manual's
+# OPTIONS, the README's section and the completion.
+options=$(sorted $(sed -nE 's/^ +(-[a-zA-Z0-9], )?(--[a-z-]*).*/\2/p' <<<"$help"))
 [ -n "$options" ] || fail "--help describes no options"
-same "options in the usage lines" "$options" \
-    "$(sorted $(grep -o -- '--[a-z-]*' <<<"${usage[*]}"))"
-same "options in the manual's synopsis" "$options" \
-    "$(sorted $(section SYNOPSIS | grep -o -- '--[a-z-]*'))"
 same "options in the manual's OPTIONS" "$options" \
-    "$(sorted $(section OPTIONS | awk 'prev == ".TP" && /^\.B /{print $2} {prev = $0}'))"
+    "$(sorted $(section OPTIONS | awk 'prev == ".TP" {print} {prev = $0}' | grep -oE -- '--[a-z-]*'))"
+for option in $options; do
+    [ "$option" = "--" ] && continue
+    grep -qF -- "$option" <<<"$readme_section" || fail "the README does not describe $option"
+    grep -qF -- "$option" "$completion" || fail "the bash completion does not offer $option"
+done
 
 # Exit statuses.
 codes=$(sorted $(sed -n '/^Exit status:/,/^$/p' <<<"$help" | grep -oE '(^|[ ,:])[0-9]+ ' | tr -dc '0-9\n '))
@@ -43,5 +45,5 @@ codes=$(sorted $(sed -n '/^Exit status:/,/^$/p' <<<"$help" | grep -oE '(^|[ ,:])
 same "exit statuses in the manual" "$codes" \
     "$(sorted $(section "EXIT" | awk 'prev == ".TP" && /^\.B [0-9]+$/{print $2} {prev = $0}'))"
 same "exit statuses in the README" "$codes" \
-    "$(sorted $(sed -n '/^## kelvarro-batch/,/^## /p' "$readme" | grep -oE '`[0-9]+`' | tr -d '`'))"
+    "$(sorted $(grep -oE '`[0-9]+`' <<<"$readme_section" | tr -d '`'))"
 exit $status

@@ -1,0 +1,129 @@
+#include "cli/BatchOptions.h"
+
+#include "cli/ShellQuote.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+// The one source of the usage and the options: a test holds the README, the
+// manual page and the shell completion to it.
+const char Usage[] = "usage: kelvarro-batch [OPTION]... [--] SOURCE LIST\n"
+                     "       kelvarro-batch --help | --version\n";
+
+const char Help[] =
+    "Copies SOURCE once to every name listed in LIST, one name per line.\n"
+    "\n"
+    "SOURCE and LIST are taken exactly as given: readable regular files by\n"
+    "those names (no wildcards). LIST may also be a pipe or FIFO, read to its\n"
+    "end, and - reads it from standard input. LIST is ANSI (the system's\n"
+    "encoding), UTF-8 after the UTF-8 mark, or UTF-16 text. Carriage returns\n"
+    "are dropped, spaces around a name are trimmed and blank lines are skipped.\n"
+    "A bare name is written in the current folder; an existing file is replaced.\n"
+    "A failing copy is reported and the run goes on with the next name.\n"
+    "Names are written in the system's encoding; on Windows as they are to\n"
+    "a console, and as UTF-8 to a file or pipe. Messages show names quoted as\n"
+    "a shell would read them.\n"
+    "\n"
+    "Options:\n"
+    "      --dry-run        print every target that would be written; write nothing\n"
+    "  -q, --quiet          no progress display, and no summary when all went well\n"
+    "  -v, --verbose        print each name as it is copied\n"
+    "  -0, --null           LIST's names end at NUL bytes and are taken as they are\n"
+    "      --report=FILE    write one JSON object per name to FILE, - for\n"
+    "                       standard output (which then holds only the report)\n"
+    "      --               end of options: SOURCE may then begin with a dash\n"
+    "  -h, --help           show this text\n"
+    "      --version        show the version\n"
+    "\n"
+    "Exit status: 0 all copied, 1 some copies failed or memory ran out,\n"
+    "2 SOURCE, LIST or the report not usable (nothing changed), 64 bad usage,\n"
+    "128+N stopped by signal N (INT, TERM, HUP) at a copy boundary, 141 when\n"
+    "standard output was closed, as SIGPIPE would.\n";
+
+BatchOptions misuse(const QString &why)
+{
+    BatchOptions options;
+    options.action = BatchOptions::Action::Misuse;
+    options.misuse = why;
+    return options;
+}
+
+bool asksForHelp(const QStringList &arguments)
+{
+#ifdef Q_OS_WIN
+    // Windows programs take /? for help; only before "--", where it is no path.
+    for (const QString &argument : arguments) {
+        if (argument == QLatin1String("--"))
+            break;
+        if (argument == QLatin1String("/?"))
+            return true;
+    }
+#else
+    Q_UNUSED(arguments);
+#endif
+    return false;
+}
+
+} // namespace
+
+BatchOptions ParseBatchOptions(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const auto names = [](const char *shortName, const char *longName) {
+        return QStringList{QLatin1String(shortName), QLatin1String(longName)};
+    };
+    const QCommandLineOption help(names("h", "help")), version(QStringLiteral("version")),
+        dryRun(QStringLiteral("dry-run")), quiet(names("q", "quiet")),
+        verbose(names("v", "verbose")), null(names("0", "null")),
+        report(QStringLiteral("report"), QString(), QStringLiteral("FILE"));
+    parser.addOptions({help, version, dryRun, quiet, verbose, null, report});
+    // The parser wants the program's name first.
+    const bool parsed = parser.parse(QStringList{QStringLiteral("kelvarro-batch")} + arguments);
+    BatchOptions options;
+    if (parser.isSet(help) || asksForHelp(arguments)) {
+        options.action = BatchOptions::Action::Help;
+        return options;
+    }
+    if (parser.isSet(version)) {
+        options.action = BatchOptions::Action::Version;
+        return options;
+    }
+    if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
+        const QString &name = unknown.first();
+        return misuse(QStringLiteral("unknown option %1")
+                          .arg(ShellQuoted(QLatin1String(name.size() == 1 ? "-" : "--") + name,
+                                           Quoting::Always)));
+    }
+    if (!parsed)
+        return misuse(parser.errorText());
+    const QStringList paths = parser.positionalArguments();
+    if (paths.isEmpty())
+        return misuse(QStringLiteral("missing SOURCE and LIST"));
+    if (paths.size() == 1)
+        return misuse(
+            QStringLiteral("missing LIST after %1").arg(ShellQuoted(paths[0], Quoting::Always)));
+    if (paths.size() > 2)
+        return misuse(
+            QStringLiteral("extra operand %1").arg(ShellQuoted(paths[2], Quoting::Always)));
+    options.source = paths[0];
+    options.list = paths[1];
+    options.dryRun = parser.isSet(dryRun);
+    options.quiet = parser.isSet(quiet);
+    options.verbose = parser.isSet(verbose);
+    options.nulSeparated = parser.isSet(null);
+    options.report = parser.value(report);
+    if (parser.isSet(report) && options.report.isEmpty())
+        return misuse(QStringLiteral("--report needs a file name, or - for standard output"));
+    return options;
+}
+
+QString BatchUsage()
+{
+    return QString::fromLatin1(Usage);
+}
+
+QString BatchHelp()
+{
+    return BatchUsage() + QLatin1Char('\n') + QString::fromLatin1(Help);
+}
