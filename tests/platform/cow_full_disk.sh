@@ -3,7 +3,8 @@
 # over a file's own blocks reserves nothing, a target with two hard links
 # (so written in place) and a source twice the free space: the copy fails
 # and the target keeps every byte of its old content. With room again, the
-# same copy is made in place (both links see it).
+# same copy is made in place (both links see it). Then a target that is not
+# copy-on-write whose blocks a snapshot shares.
 # Usage: cow_full_disk.sh KELVARRO-BATCH
 # Exit 77 (skipped, saying why) without root, loop devices or btrfs tools.
 set -euo pipefail
@@ -55,5 +56,31 @@ status=0
 cmp -s old "$work/source" || { echo "FAIL: with room: the first link does not hold the copy"; fail=1; }
 [ "$(stat -c %h old-link)" = 2 ] || { echo "FAIL: with room: the link was broken"; fail=1; }
 [ -z "$(ls -a | grep -F .kelvarro-scratch-)" ] || { echo "FAIL: scratch files left"; fail=1; }
+
+# A target that is not copy-on-write (chattr +C) whose blocks a snapshot
+# shares: writing over it in place would take new blocks after all. The
+# new content, staged with the target's flags, is cloned over it, with only
+# room for it once.
+rm old old-link
+btrfs -q subvolume create vol
+touch vol/nocow
+chattr +C vol/nocow
+head -c 60M /dev/urandom >vol/nocow
+ln vol/nocow vol/nocow-link
+btrfs -q subvolume snapshot vol snap
+printf 'vol/nocow-link\n' >list
+dd if=/dev/zero of=filler bs=1M status=none 2>/dev/null || true
+sync
+truncate -s "$(($(stat -c %s filler) - 100 * 1024 * 1024))" filler
+sync
+status=0
+"$batch" --quiet "$work/source" list >"$work/out" 2>"$work/err" || status=$?
+if [ "$status" != 0 ]; then
+    echo "FAIL: no copy-on-write: exit $status:"
+    cat "$work/err"
+    fail=1
+fi
+cmp -s vol/nocow "$work/source" || cmp -s vol/nocow snap/nocow ||
+    { echo "FAIL: no copy-on-write: the target holds neither the old content nor the new"; fail=1; }
 [ $fail = 0 ] && echo "PASS: a full copy-on-write disk fails before the old content is touched"
 exit $fail
