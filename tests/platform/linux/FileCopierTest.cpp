@@ -12,6 +12,9 @@
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
+#include <linux/fs.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -41,6 +44,21 @@ QStringList dataStretches(const QString &path)
     if (fd >= 0)
         ::close(fd);
     return stretches;
+}
+
+// The file's inode flags, `add`ed to first.
+int inodeFlags(const QString &path, int add = 0)
+{
+    int flags = -1;
+    const int fd = ::open(path8(path).constData(), O_RDONLY);
+    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && add != 0) {
+        flags |= add;
+        if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0 || ::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0)
+            flags = -1;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return flags;
 }
 
 // Runs `body` in a forked child; its exit code, or -1 if a signal ended it.
@@ -106,6 +124,7 @@ private slots:
         QTest::newRow("writable file in a folder we cannot write") << 1;
         QTest::newRow("another user's writable file keeps its owner") << 2;
         QTest::newRow("extended attributes and ACL are kept") << 3;
+        QTest::newRow("inode flags a user may set are kept") << 4;
     }
     void replacingKeepsWhatTheTargetIs()
     {
@@ -131,6 +150,9 @@ private slots:
                           ::setxattr(path8(target), "system.posix_acl_access", acl.constData(),
                                      size_t(acl.size()), 0) != 0))
             QSKIP("this file system keeps no extended attributes or ACLs");
+        const int flags = FS_NODUMP_FL | FS_NOATIME_FL | FS_SYNC_FL;
+        if (kind == 4 && inodeFlags(target, flags) != flags)
+            QSKIP("this file system keeps no inode flags");
         struct stat before {};
         QCOMPARE(::lstat(path8(target), &before), 0);
 
@@ -158,6 +180,8 @@ private slots:
                      ssize_t(acl.size()));
             QCOMPARE(kept, acl);
         }
+        if (kind == 4)
+            QCOMPARE(inodeFlags(target) & flags, flags);
         QVERIFY(scratchFiles(QFileInfo(target).path()).isEmpty());
     }
 
@@ -228,6 +252,27 @@ private slots:
         copier.copyTo(dir.at("current/b"));
         QCOMPARE(readFile(dir.at("current/b")), QByteArray("new"));
         QCOMPARE(QDir(dir.at("current")).entryList(QDir::Files), QStringList{"b"});
+    }
+
+    // File watchers (sync clients, build tools) take a file closed after
+    // writing for a changed one: a dry run opens nothing for writing.
+    void dryRunOpensNothingForWriting()
+    {
+        TempFolder dir;
+        const QString target = dir.write("old", "old");
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0 && ::inotify_add_watch(watch, path8(dir.path()).constData(),
+                                                  IN_CLOSE_WRITE | IN_OPEN) >= 0);
+        FileCopier(dir.write("src", "new")).check(target);
+        alignas(inotify_event) char events[4096];
+        const ssize_t got = ::read(watch, events, sizeof events);
+        ::close(watch);
+        QVERIFY(got > 0); // it was looked at: the opening of the source
+        for (ssize_t at = 0; at < got;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+            QVERIFY2(!(event->mask & IN_CLOSE_WRITE), event->len ? event->name : "the folder");
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
     }
 
     void newTargetTakesSourceModeLessUmask()

@@ -281,7 +281,7 @@ private slots:
         dataRow("four a second at most", twenty, 50, QStringList{"14/20", "19/20", "clear"},
                 QString());
         dataRow("paused while a failure is shown", QByteArrayList{"a", "no/such/folder/b", "c"},
-                1000, QStringList{"0/3", "1/3", "paused", "1/3", "2/3", "3/3", "clear"},
+                1000, QStringList{"0/3", "1/3", "2/3", "paused", "2/3", "3/3", "clear"},
                 QStringLiteral("paused"));
     }
     void longRunShowsItsProgressOnTheTaskbar()
