@@ -151,7 +151,7 @@ private slots:
                                      size_t(acl.size()), 0) != 0))
             QSKIP("this file system keeps no extended attributes or ACLs");
         const int flags = FS_NODUMP_FL | FS_NOATIME_FL | FS_SYNC_FL;
-        if (kind == 4 && inodeFlags(target, flags) != flags)
+        if (kind == 4 && (inodeFlags(target, flags) & flags) != flags)
             QSKIP("this file system keeps no inode flags");
         struct stat before {};
         QCOMPARE(::lstat(path8(target), &before), 0);
@@ -260,10 +260,11 @@ private slots:
     {
         TempFolder dir;
         const QString target = dir.write("old", "old");
+        FileCopier copier(dir.write("src", "new"));
         const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         QVERIFY(watch >= 0 && ::inotify_add_watch(watch, path8(dir.path()).constData(),
                                                   IN_CLOSE_WRITE | IN_OPEN) >= 0);
-        FileCopier(dir.write("src", "new")).check(target);
+        copier.check(target);
         alignas(inotify_event) char events[4096];
         const ssize_t got = ::read(watch, events, sizeof events);
         ::close(watch);
