@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package, unpacks it into a scratch root and uses the
-# programs from there as an installed user would: kelvarro-batch on the
-# samples that come with it, and the window through its link in /usr/bin.
+# Builds the two Debian packages, kelvarro-batch (QtCore alone) and kelvarro
+# (the window, which depends on it), checks both with lintian, installs them
+# with dpkg into a scratch root whose package database is this machine's,
+# kelvarro-batch alone first, and uses the programs from there as an
+# installed user would: kelvarro-batch on its own and on the samples, and
+# the window through its link in /usr/bin.
 # Also checks the desktop files with their validators, that `cmake
 # --install` into another prefix lays out the same files, that the packaged
 # program is a release build (its splash waits its full time) and that a
@@ -23,30 +26,66 @@ step() { echo "--- $*"; }
 step "cpack -G DEB"
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/pkg" >"$scratch/cpack.log" 2>&1 ||
     { cat "$scratch/cpack.log" >&2; fail "cpack could not build the package"; }
-debs=("$scratch"/pkg/kelvarro_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one kelvarro_*.deb, found: ${debs[*]}"
-deb=${debs[0]}
-cp "$deb" "$artifacts/"
-dpkg-deb --info "$deb" >"$artifacts/package-info.txt"
+one_deb() { # the one package file of that name
+    local found=("$scratch"/pkg/"$1"_*.deb)
+    [ ${#found[@]} -eq 1 ] && [ -f "${found[0]}" ] || fail "expected one $1_*.deb, found: ${found[*]}"
+    echo "${found[0]}"
+}
+deb=$(one_deb kelvarro)
+batch_deb=$(one_deb kelvarro-batch)
+for package in "$deb" "$batch_deb"; do
+    cp "$package" "$artifacts/"
+    dpkg-deb --info "$package" >"$artifacts/$(dpkg-deb --field "$package" Package)-info.txt"
+done
 
 step "run-time dependencies"
 depends=$(dpkg-deb --field "$deb" Depends)
-echo "Depends: $depends"
+batch_depends=$(dpkg-deb --field "$batch_deb" Depends)
+echo "kelvarro Depends: $depends"
+echo "kelvarro-batch Depends: $batch_depends"
+has() { [[ ",$1," =~ [,\ ]$2[\ ,] ]]; }
 for needed in libqt6core6 libqt6gui6 libqt6widgets6 fonts-liberation2; do
-    [[ ",$depends," =~ [,\ ]$needed[\ ,] ]] || fail "Depends lacks $needed"
+    has "$depends" "$needed" || fail "kelvarro's Depends lacks $needed"
 done
-# Every package it names is one this machine has, which ran the tests.
-IFS=',' read -ra clauses <<<"$depends"
+[[ ",$depends," == *[,\ ]"kelvarro-batch (= $(dpkg-deb --field "$batch_deb" Version))"[\ ,]* ]] ||
+    fail "kelvarro does not depend on this very kelvarro-batch"
+has "$batch_depends" libqt6core6 || fail "kelvarro-batch's Depends lacks libqt6core6"
+for gui in libqt6gui6 libqt6widgets6 libqt6dbus6 libxcb1 fonts-liberation2; do
+    ! has "$batch_depends" "$gui" || fail "kelvarro-batch depends on $gui, which a server need not have"
+done
+# Every other package they name is one this machine has, which ran the tests.
+IFS=',' read -ra clauses <<<"$depends,$batch_depends"
 for clause in "${clauses[@]}"; do
     name=$(echo "$clause" | sed 's/^ *//; s/[ (].*//')
+    [ "$name" = kelvarro-batch ] && continue
     dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "install ok installed" ||
         fail "Depends names $name, which is not an installed Debian package here"
 done
 
-step "unpack into a scratch root"
+step "lintian"
+lintian_options=()
+[ "$(id -u)" -ne 0 ] || lintian_options=(--allow-root)
+lint=$(lintian "${lintian_options[@]}" "$deb" "$batch_deb" 2>&1) || fail "lintian failed: $lint"
+[ -z "$lint" ] || fail "lintian: $lint"
+
+step "install with dpkg into a scratch root"
 root=$scratch/root
-dpkg-deb -x "$deb" "$root"
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+cp /var/lib/dpkg/status "$root/var/lib/dpkg/status" # what the scratch root has
+install_deb() { dpkg --root="$root" --force-not-root -i "$1" >"$scratch/dpkg.log" 2>&1; }
+if install_deb "$deb"; then
+    fail "kelvarro installed without kelvarro-batch"
+fi
+grep -q "depends on kelvarro-batch" "$scratch/dpkg.log" || fail "dpkg: $(cat "$scratch/dpkg.log")"
+install_deb "$batch_deb" || fail "dpkg could not install kelvarro-batch: $(cat "$scratch/dpkg.log")"
 usr=$root/usr
+printf 'source\n' >"$scratch/source"
+printf 'one\0two\0' | (cd "$scratch" && "$usr/bin/kelvarro-batch" -q -0 source -) ||
+    fail "kelvarro-batch alone could not copy"
+[ "$(cat "$scratch/one" "$scratch/two")" = "$(printf 'source\nsource')" ] ||
+    fail "kelvarro-batch alone made no true copies"
+[ -f "$usr/share/bash-completion/completions/kelvarro-batch" ] || fail "no bash completion"
+install_deb "$deb" || fail "dpkg could not install kelvarro: $(cat "$scratch/dpkg.log")"
 programs=$usr/lib/kelvarro
 for program in kelvarro kelvarro-batch; do
     [ -x "$programs/$program" ] || fail "$programs/$program missing or not executable"
@@ -88,10 +127,10 @@ zcat "$usr/share/man/man1/kelvarro-batch.1.gz" | grep -qF 'dry\-run' ||
 
 step "kelvarro-batch from the package"
 version=$("$usr/bin/kelvarro-batch" --version)
-[ "$version" = "kelvarro-batch $(dpkg-deb --field "$deb" Version)" ] ||
+[ "$version" = "kelvarro-batch $(dpkg-deb --field "$batch_deb" Version)" ] ||
     fail "--version says '$version'"
 mkdir "$scratch/work"
-(cd "$scratch/work" && "$usr/bin/kelvarro-batch" --quiet \
+(cd "$scratch/work" && "$usr/bin/kelvarro-batch" \
     "$folder/Samples/sample.txt" "$folder/Samples/filelist.txt") >"$scratch/batch.out" ||
     fail "the batch run on the samples failed: $(cat "$scratch/batch.out")"
 names=0
