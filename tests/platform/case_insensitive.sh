@@ -31,9 +31,9 @@ echo "the source" >Source.bin
 echo "old" >old.bin
 printf '%s\n' SOURCE.BIN source.bin new.bin old.bin >list.txt
 status=0
-"$batch" --quiet Source.bin list.txt >"$work/out" 2>"$work/err" || status=$?
-expected='Cannot copy to "SOURCE.BIN": it is the file being copied
-Cannot copy to "source.bin": it is the file being copied'
+"$batch" Source.bin list.txt >"$work/out" 2>"$work/err" || status=$?
+expected="kelvarro-batch: Cannot copy to 'SOURCE.BIN': it is the file being copied
+kelvarro-batch: Cannot copy to 'source.bin': it is the file being copied"
 fail=0
 [ "$status" = 1 ] || { echo "FAIL: exit $status, not 1"; fail=1; }
 [ "$(cat "$work/err")" = "$expected" ] || { echo "FAIL: reported:"; cat "$work/err"; fail=1; }

@@ -41,9 +41,9 @@ sync
 
 fail=0
 status=0
-"$batch" --quiet "$work/source" list >"$work/out" 2>"$work/err" || status=$?
+"$batch" "$work/source" list >"$work/out" 2>"$work/err" || status=$?
 [ "$status" = 1 ] || { echo "FAIL: full disk: exit $status, not 1"; fail=1; }
-grep -q '^Cannot copy to "old-link": .*No space left on device' "$work/err" ||
+grep -q "^kelvarro-batch: Cannot copy to 'old-link': .*No space left on device" "$work/err" ||
     { echo "FAIL: full disk: reported:"; cat "$work/err"; fail=1; }
 cmp -s old "$work/old-content" ||
     { echo "FAIL: full disk: the old content was overwritten: $(cmp old "$work/old-content" 2>&1)"; fail=1; }
@@ -51,7 +51,7 @@ cmp -s old "$work/old-content" ||
 rm filler
 sync
 status=0
-"$batch" --quiet "$work/source" list >"$work/out" 2>"$work/err" || status=$?
+"$batch" "$work/source" list >"$work/out" 2>"$work/err" || status=$?
 [ "$status" = 0 ] || { echo "FAIL: with room: exit $status:"; cat "$work/err"; fail=1; }
 cmp -s old "$work/source" || { echo "FAIL: with room: the first link does not hold the copy"; fail=1; }
 [ "$(stat -c %h old-link)" = 2 ] || { echo "FAIL: with room: the link was broken"; fail=1; }
@@ -74,7 +74,7 @@ sync
 truncate -s "$(($(stat -c %s filler) - 100 * 1024 * 1024))" filler
 sync
 status=0
-"$batch" --quiet "$work/source" list >"$work/out" 2>"$work/err" || status=$?
+"$batch" "$work/source" list >"$work/out" 2>"$work/err" || status=$?
 if [ "$status" != 0 ]; then
     echo "FAIL: no copy-on-write: exit $status:"
     cat "$work/err"

@@ -33,7 +33,7 @@ head -c 300000 /dev/urandom >"$work/source"
 printf 'old content\n' | tee old-1 old-2 old-3 >/dev/null
 sync
 printf '%s\n' new-1 new-2 new-3 new-4 new-5 old-1 old-2 old-3 >list
-"$batch" --quiet "$work/source" list >"$work/out"
+"$batch" "$work/source" list >"$work/out"
 grep -qx 'Done. 8 copied, 0 failed.' "$work/out"
 cd /
 sleep 3 # the journal commits the names; unflushed data would still be in memory

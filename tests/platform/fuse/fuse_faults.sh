@@ -108,7 +108,7 @@ while IFS='|' read -r row opts before list want_status want_out reason after wan
     status=0
     problems=()
     if [ $exfat = 1 ]; then
-        (cd "$dir/backing" && "$batch" --quiet "$work/source" "$dir/list") >"$dir/out" 2>"$dir/err" || status=$?
+        (cd "$dir/backing" && "$batch" "$work/source" "$dir/list") >"$dir/out" 2>"$dir/err" || status=$?
         # What is on the image, not in the driver's memory (nor a driver
         # that died on the way).
         umount "$dir/backing" 2>/dev/null || umount -l "$dir/backing"
@@ -116,12 +116,12 @@ while IFS='|' read -r row opts before list want_status want_out reason after wan
             problems+=("the image does not mount again")
     else
         "$faultfs" -o "${opts:+$opts,}counts=$dir/counts" "$dir/backing" "$dir/mnt" -- \
-            "$batch" --quiet "$work/source" "$dir/list" >"$dir/out" 2>"$dir/err" || status=$?
+            "$batch" "$work/source" "$dir/list" >"$dir/out" 2>"$dir/err" || status=$?
     fi
 
     [ "$status" = "$want_status" ] || problems+=("exit $status, not $want_status")
     [ "$(cat "$dir/out")" = "$want_out" ] || problems+=("printed: $(cat "$dir/out")")
-    want_err=$([ "$reason" = - ] || for name in $list; do echo "Cannot copy to \"$name\": $reason"; done)
+    want_err=$([ "$reason" = - ] || for name in $list; do echo "kelvarro-batch: Cannot copy to '$name': $reason"; done)
     [ "$(cat "$dir/err")" = "$want_err" ] || problems+=("standard error: $(cat "$dir/err")")
     listing=$(ls -A "$dir/backing" 2>&1 | tr 'A-Z' 'a-z' | sort | paste -sd ' ' || true)
     wanted=$(for entry in $after; do echo "${entry%=*}"; done | sort | paste -sd ' ')
@@ -156,7 +156,7 @@ source-in-mount() {
     printf '%s\n' "$@" >"$dir/list"
     status=0
     "$faultfs" -o "${opts:+$opts,}counts=$dir/counts" "$dir/backing" "$dir/mnt" -- \
-        "$batch" --quiet Source.bin "$dir/list" >"$dir/out" 2>"$dir/err" || status=$?
+        "$batch" Source.bin "$dir/list" >"$dir/out" 2>"$dir/err" || status=$?
     problems=()
 }
 

@@ -38,7 +38,7 @@ while IFS='|' read -r row limit folders names existing; do
     done >"$dir/list"
     total=$((folders * names))
     status=0
-    (cd "$dir" && ulimit -n "$limit" && exec "$batch" --quiet "$work/source" list) \
+    (cd "$dir" && ulimit -n "$limit" && exec "$batch" "$work/source" list) \
         >"$dir/out" 2>"$dir/err" || status=$?
 
     problems=()
