@@ -33,12 +33,26 @@ QString reportProblem(const BatchOptions &options)
     return {};
 }
 
-// `text` with the summary's counts in order: copied, failed, not attempted.
-QString counted(const char *text, const BatchSaveSummary &summary)
+// The summary line: "Done. 2 copied, 0 failed.", "Dry run: 2 targets,
+// nothing written.", "Interrupted. ...". Skips are counted where they can be.
+QString summaryLine(const BatchSaveSummary &summary, const BatchOptions &options)
 {
-    return QString::asprintf(text, static_cast<long long>(summary.copied),
-                             static_cast<long long>(summary.failed),
-                             static_cast<long long>(summary.notAttempted));
+    const QString skipped =
+        options.noClobber ? QStringLiteral(" %1 skipped,").arg(summary.skipped) : QString();
+    if (summary.stopped)
+        return QStringLiteral("Interrupted. %1 copied,%2 %3 failed, %4 not attempted.\n")
+            .arg(summary.copied)
+            .arg(skipped)
+            .arg(summary.failed)
+            .arg(summary.notAttempted);
+    if (options.dryRun)
+        return QStringLiteral("Dry run: %1 targets,%2 nothing written.\n")
+            .arg(summary.copied)
+            .arg(skipped);
+    return QStringLiteral("Done. %1 copied,%2 %3 failed.\n")
+        .arg(summary.copied)
+        .arg(skipped)
+        .arg(summary.failed);
 }
 
 int run(const BatchOptions &options, std::FILE *out, std::FILE *err, Terminals terminals)
@@ -61,6 +75,7 @@ int run(const BatchOptions &options, std::FILE *out, std::FILE *err, Terminals t
     runOptions.listMayBeStream = true;
     runOptions.nulSeparated = options.nulSeparated;
     runOptions.tellNotAttempted = report.isOpen();
+    runOptions.keepExisting = options.noClobber;
     const BatchSaveSummary summary = RunBatchSave(options.source, options.list, host, runOptions);
     if (!summary.checksPassed)
         return kExitCheckFailed; // an unfinished report is never named
@@ -75,15 +90,8 @@ int run(const BatchOptions &options, std::FILE *out, std::FILE *err, Terminals t
     std::FILE *summaryTo =
         options.dryRun || report.toStandardOutput() || host.outputClosed() ? err : out;
     const bool quietSuccess = options.quiet && summary.failed == 0;
-    if (summary.stopped)
-        WriteText(summaryTo,
-                  counted("Interrupted. %lld copied, %lld failed, %lld not attempted.\n", summary));
-    else if (quietSuccess)
-        ; // nothing to say
-    else if (options.dryRun)
-        WriteText(err, counted("Dry run: %lld targets, nothing written.\n", summary));
-    else
-        WriteText(summaryTo, counted("Done. %lld copied, %lld failed.\n", summary));
+    if (summary.stopped || !quietSuccess)
+        WriteText(summaryTo, summaryLine(summary, options));
     if (host.outputClosed())
         return kExitOutputClosed;
     // A target list or summary that never reached its reader is no success.

@@ -27,6 +27,7 @@ const char Help[] =
     "\n"
     "Options:\n"
     "      --dry-run        print every target that would be written; write nothing\n"
+    "  -n, --no-clobber     leave an existing target as it is, counted as skipped\n"
     "  -q, --quiet          no progress display, and no summary when all went well\n"
     "  -v, --verbose        print each name as it is copied\n"
     "  -0, --null           LIST's names end at NUL bytes and are taken as they are\n"
@@ -74,10 +75,10 @@ BatchOptions ParseBatchOptions(const QStringList &arguments)
         return QStringList{QLatin1String(shortName), QLatin1String(longName)};
     };
     const QCommandLineOption help(names("h", "help")), version(QStringLiteral("version")),
-        dryRun(QStringLiteral("dry-run")), quiet(names("q", "quiet")),
-        verbose(names("v", "verbose")), null(names("0", "null")),
+        dryRun(QStringLiteral("dry-run")), noClobber(names("n", "no-clobber")),
+        quiet(names("q", "quiet")), verbose(names("v", "verbose")), null(names("0", "null")),
         report(QStringLiteral("report"), QString(), QStringLiteral("FILE"));
-    parser.addOptions({help, version, dryRun, quiet, verbose, null, report});
+    parser.addOptions({help, version, dryRun, noClobber, quiet, verbose, null, report});
     // The parser wants the program's name first.
     const bool parsed = parser.parse(QStringList{QStringLiteral("kelvarro-batch")} + arguments);
     BatchOptions options;
@@ -109,6 +110,7 @@ BatchOptions ParseBatchOptions(const QStringList &arguments)
     options.source = paths[0];
     options.list = paths[1];
     options.dryRun = parser.isSet(dryRun);
+    options.noClobber = parser.isSet(noClobber);
     options.quiet = parser.isSet(quiet);
     options.verbose = parser.isSet(verbose);
     options.nulSeparated = parser.isSet(null);

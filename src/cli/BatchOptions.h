@@ -9,6 +9,7 @@ struct BatchOptions {
     QString misuse; // why the command line cannot be run (Misuse)
     QString source, list;
     bool dryRun = false;
+    bool noClobber = false;    // an existing target is left as it is, counted as skipped
     bool quiet = false;        // no progress display; no summary when all went well
     bool verbose = false;      // each name as it is copied
     bool nulSeparated = false; // LIST's names end at NULs

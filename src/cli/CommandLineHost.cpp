@@ -103,6 +103,11 @@ void CommandLineHost::copied(const QString &target)
         writeOut(ShellQuoted(target));
 }
 
+void CommandLineHost::skipped(const QString &)
+{
+    tell("skipped", QStringLiteral("it exists"));
+}
+
 void CommandLineHost::notAttempted(qsizetype line, const QString &name)
 {
     m_report.add(line, name, "not attempted");

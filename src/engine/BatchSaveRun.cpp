@@ -201,6 +201,8 @@ private:
             total = 0;
         ListNameReader names(list, m_options.nulSeparated);
         FileCopier copier(m_sourcePath);
+        if (m_options.keepExisting)
+            copier.keepExistingTargets();
         ListName name;
         for (qsizetype i = 0; i < total; ++i) {
             if (m_host.stopRequested()) {
@@ -220,12 +222,13 @@ private:
             if (!attempt(BatchSaveStep::SplitList, {}, [&] { more = names.next(name); }) || !more)
                 break;
             m_host.reached(name.line, name.text);
+            bool started = true;
             const std::optional<Failure> failure =
-                caught(BatchSaveStep::Copy, name.text, [&] { startCopy(copier, name); });
-            if (failure) {
+                caught(BatchSaveStep::Copy, name.text, [&] { started = startCopy(copier, name); });
+            if (failure || !started) {
                 // Told in list order, after the copies started before it: it
                 // waits with them, without naming them early.
-                m_waiting.push_back({name.text, failure});
+                m_waiting.push_back({name.text, failure, !started});
                 if (++m_waitingFailures >= MaximumWaitingFailures)
                     tell(copier.commit());
             } else if (m_options.dryRun) {
@@ -241,16 +244,14 @@ private:
         m_host.progress(total, total);
     }
 
-    void startCopy(FileCopier &copier, const ListName &name)
+    // False when the copy is skipped.
+    bool startCopy(FileCopier &copier, const ListName &name)
     {
         if (name.tooLong)
             FailCopy(ShownName(name.text, true),
                      QStringLiteral("the name is longer than any path can be"));
         // The dry run refuses what the real run would, and writes nothing.
-        if (m_options.dryRun)
-            copier.check(name.text);
-        else
-            copier.start(name.text);
+        return m_options.dryRun ? copier.check(name.text) : copier.start(name.text);
     }
 
     // Tells how the names waiting ended, in list order, as far as it is
@@ -261,7 +262,11 @@ private:
         qsizetype next = 0;
         while (!m_waiting.empty()) {
             const Waiting &name = m_waiting.front();
-            if (name.failure) {
+            if (name.skipped) {
+                --m_waitingFailures;
+                ++m_summary.skipped;
+                m_host.skipped(name.target);
+            } else if (name.failure) {
                 --m_waitingFailures;
                 report(BatchSaveStep::Copy, name.target, *name.failure);
             } else if (next < outcomes.size()) {
@@ -284,11 +289,12 @@ private:
     BatchSaveHost &m_host;
     const BatchSaveOptions &m_options;
     BatchSaveSummary m_summary;
-    // Names started or failed but not yet told: at most a group's copies and
-    // a bounded number of failures among them.
+    // Names started, skipped or failed but not yet told: at most a group's
+    // copies and a bounded number of failures and skips among them.
     struct Waiting {
         QString target;
         std::optional<Failure> failure; // none: a copy started
+        bool skipped = false;           // one left alone, as asked
     };
     std::deque<Waiting> m_waiting;
     int m_waitingFailures = 0;

@@ -50,9 +50,11 @@ public:
     virtual void failed(BatchSaveStep step, const QString &target, const QString &description) = 0;
     // Called after each target is written (or, in a dry run, would be).
     virtual void copied(const QString &target) { Q_UNUSED(target); }
+    // A target left as it was, existing, as keepExisting asks.
+    virtual void skipped(const QString &target) { Q_UNUSED(target); }
     // Each name as the run reaches it, with its line in the list (from 1).
-    // Every name reached is then told once, in list order: copied, or
-    // failed at the Copy step.
+    // Every name reached is then told once, in list order: copied, skipped,
+    // or failed at the Copy step.
     virtual void reached(qsizetype line, const QString &name)
     {
         Q_UNUSED(line);
@@ -88,11 +90,13 @@ struct BatchSaveOptions {
     bool listMayBeStream = false;
     bool nulSeparated = false;     // the list's names end at NULs (ListNameReader)
     bool tellNotAttempted = false; // a stopped run names what it left
+    bool keepExisting = false;     // an existing target is skipped, left as it is
 };
 
 struct BatchSaveSummary {
     bool checksPassed = false;
     qsizetype copied = 0;
+    qsizetype skipped = 0;      // existing targets left alone (keepExisting)
     qsizetype failed = 0;       // failed copies, and a list that could not be read or cut
     qsizetype notAttempted = 0; // names left when the run stopped as asked
     bool stopped = false;

@@ -35,13 +35,19 @@ public:
     void copyTo(const QString &target);
 
     // Throws the Failure copyTo would for `target` before writing, and
-    // writes nothing: the dry run's answer.
-    void check(const QString &target);
+    // writes nothing: the dry run's answer. False where start() would skip.
+    bool check(const QString &target);
 
     // Starts the copy to `target`: its content is written now, its name
     // given by commit(). Throws Failure, and leaves nothing waiting, when the
-    // copy fails now.
-    void start(const QString &target);
+    // copy fails now. False, writing nothing, when it is skipped.
+    bool start(const QString &target);
+
+    // From now on an existing target is left as it is (cp's --no-clobber):
+    // its copy is skipped. A new target is named only where no file has
+    // that name, so one that appears while its copy is written is not
+    // replaced either: that copy fails.
+    void keepExistingTargets();
     // True when enough copies wait that they should be committed now.
     bool shouldCommit() const;
     struct Outcome {

@@ -251,6 +251,18 @@ private slots:
              .err = "Dry run: 1 targets, nothing written.\n",
              .report =
                  "{\"line\": 1, \"target\": \"a\\\"\\\\.doc\", \"status\": \"would copy\"}\n"});
+        // A name listed twice is skipped the second time: the first made it.
+        row("no-clobber leaves existing targets", {.arguments = {"-n", "source.doc", "list.txt"},
+                                                   .list = "list.txt\na.doc\na.doc\n",
+                                                   .out = "Done. 1 copied, 2 skipped, 0 failed.\n",
+                                                   .written = {"a.doc"}});
+        row("no-clobber in a dry run",
+            {.arguments = {"--no-clobber", "--dry-run", "--report=-", "source.doc", "list.txt"},
+             .list = "list.txt\na.doc\n",
+             .out = "{\"line\": 1, \"target\": \"list.txt\", \"status\": \"skipped\", "
+                    "\"reason\": \"it exists\"}\n"
+                    "{\"line\": 2, \"target\": \"a.doc\", \"status\": \"would copy\"}\n",
+             .err = "Dry run: 1 targets, 1 skipped, nothing written.\n"});
         row("report never replaces the list",
             {.arguments = {"--report=list.txt", "source.doc", "list.txt"},
              .list = "a.doc\n",
@@ -271,6 +283,7 @@ private slots:
         QCOMPARE(result.err, run.err);
         for (const QString &name : run.written + QStringList{"source.doc"})
             QCOMPARE(m_dir.read(name), QByteArray("source content"));
+        QCOMPARE(m_dir.read("list.txt"), run.list);
         QStringList all = run.written + QStringList{"list.txt", "source.doc"};
         if (!run.report.isEmpty()) {
             QCOMPARE(m_dir.read("report.json"), run.report);

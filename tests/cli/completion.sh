@@ -25,7 +25,7 @@ kelvarro-batch --d|--dry-run
 kelvarro-batch --re|--report=
 kelvarro-batch --report _|names.txt notes.json
 kelvarro-batch -q --v|--verbose --version
-kelvarro-batch --|-- --dry-run --help --null --quiet --report= --verbose --version
+kelvarro-batch --|-- --dry-run --help --no-clobber --null --quiet --report= --verbose --version
 kelvarro-batch no|notes.json
 CASES
 exit $status

@@ -59,6 +59,7 @@ struct FileCopier::Impl {
     dev_t sourceDevice = 0;
     ino_t sourceInode = 0;
     bool sourceCoherent = false; // what the held descriptor reads is the file now
+    bool keepExisting = false;
 
     int openSource(const QString &target, struct stat &status);
 };
@@ -98,20 +99,28 @@ int FileCopier::Impl::openSource(const QString &target, struct stat &status)
     return source.get();
 }
 
-void FileCopier::check(const QString &target)
+void FileCopier::keepExistingTargets()
+{
+    d->keepExisting = true;
+}
+
+bool FileCopier::check(const QString &target)
 {
     struct stat sourceStatus {};
     const int source = d->openSource(target, sourceStatus);
     const WalkedPath place = resolve(target, d->folders);
     if (place.exists) {
+        if (d->keepExisting)
+            return false;
         OpenExistingTarget(target, place, source, sourceStatus, d->sourceName, false);
-        return;
+        return true;
     }
     if (::faccessat(place.folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
         FailCopy(target, SystemReason(errno));
+    return true;
 }
 
-void FileCopier::start(const QString &target)
+bool FileCopier::start(const QString &target)
 {
     struct stat sourceStatus {};
     const int source = d->openSource(target, sourceStatus);
@@ -125,6 +134,8 @@ void FileCopier::start(const QString &target)
         d->group.commit();
         copy.place = resolve(target, d->folders);
     }
+    if (copy.place.exists && d->keepExisting)
+        return false;
     const auto write = [&](int out) {
         if (const int error = CopyFileContent(source, sourceStatus, out, true))
             FailCopy(target, SystemReason(error));
@@ -168,6 +179,7 @@ void FileCopier::start(const QString &target)
     // heard there.
     ::sync_file_range(copy.written().get(), 0, 0, SYNC_FILE_RANGE_WRITE);
     d->group.add(std::move(copy), sourceStatus.st_size);
+    return true;
 }
 
 bool FileCopier::shouldCommit() const

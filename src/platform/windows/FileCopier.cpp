@@ -12,6 +12,7 @@ struct FileCopier::Impl {
     QString sourcePath;
     GroupCommit group;
     mutable bool sourceHeld = false; // by another program, past the retries
+    bool keepExisting = false;
 
     UniqueHandle openSource(const QString &target, FILE_STANDARD_INFO &info) const;
     void refuseExisting(const QString &target, const TargetState &state, HANDLE source) const;
@@ -68,23 +69,31 @@ void FileCopier::Impl::refuseExisting(const QString &target, const TargetState &
         FailCopy(target, SystemReason(ERROR_ACCESS_DENIED));
 }
 
-void FileCopier::check(const QString &target)
+void FileCopier::keepExistingTargets()
+{
+    d->keepExisting = true;
+}
+
+bool FileCopier::check(const QString &target)
 {
     FILE_STANDARD_INFO sourceInfo{};
     const UniqueHandle source = d->openSource(target, sourceInfo);
     const TargetState state = FindTarget(target);
     if (state.exists) {
+        if (d->keepExisting)
+            return false;
         d->refuseExisting(target, state, source.get());
-        return;
+        return true;
     }
     const DWORD folder = ::GetFileAttributesW(state.folder.c_str());
     if (folder == INVALID_FILE_ATTRIBUTES)
         FailCopy(target, SystemReason(::GetLastError()));
     if (!(folder & FILE_ATTRIBUTE_DIRECTORY))
         FailCopy(target, SystemReason(ERROR_PATH_NOT_FOUND));
+    return true;
 }
 
-void FileCopier::start(const QString &target)
+bool FileCopier::start(const QString &target)
 {
     FILE_STANDARD_INFO sourceInfo{};
     const UniqueHandle source = d->openSource(target, sourceInfo);
@@ -99,6 +108,8 @@ void FileCopier::start(const QString &target)
         d->group.commit();
         copy.state = FindTarget(target);
     }
+    if (copy.state.exists && d->keepExisting)
+        return false;
     if (copy.state.exists) {
         d->refuseExisting(target, copy.state, source.get());
         copy.kind = WaitingCopy::Replace;
@@ -134,6 +145,7 @@ void FileCopier::start(const QString &target)
         copy.written = std::move(out); // flushed and closed with its group
     }
     d->group.add(std::move(copy), size);
+    return true;
 }
 
 bool FileCopier::shouldCommit() const
