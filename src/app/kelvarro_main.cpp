@@ -19,7 +19,9 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <atomic>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -30,25 +32,33 @@ bool IsDevelopmentRun()
     return KELVARRO_DEVELOPMENT_RUN != 0;
 }
 
-// Ends the program when asked to stop: at once between runs, after the run
-// has stopped during one (Form1::runStopped). By a signal, as a process
-// ended by it would exit (128 + its number).
-void stopWithTheSession(QApplication &app, Form1 &form, bool &sessionEnding)
+// Ends the program when asked to stop (SIGTERM, SIGHUP, SIGINT), in
+// whatever state it is: every event loop returns, so a box that is up
+// closes unanswered and the splash stops waiting; a run stops at its next
+// name, after naming and flushing the copies under way. The status is 128
+// plus the signal's number, kept in `status` for main() when the request
+// came before the program's own event loop ran (during the splash). On
+// Windows the session's end between runs ends the program without us;
+// during one it stops the run first.
+void stopWithTheSession(QApplication &app, Form1 &form, std::atomic<bool> &sessionEnding,
+                        std::optional<int> &status)
 {
-    const auto end = [] { QCoreApplication::exit(StopRequest() != 0 ? 128 + StopRequest() : 0); };
-    QObject::connect(&form, &Form1::runStopped, &app, end);
+    const auto end = [&status](int code) {
+        status = code;
+        QCoreApplication::exit(code);
+    };
     if (const int wake = StopRequestWakeFd(); wake >= 0) {
         auto *requests = new QSocketNotifier(wake, QSocketNotifier::Read, &app);
-        QObject::connect(requests, &QSocketNotifier::activated, &app, [requests, &form, end] {
+        QObject::connect(requests, &QSocketNotifier::activated, &app, [requests, end] {
             requests->setEnabled(false); // one request is all it takes
-            if (!form.running())
-                end();
+            end(128 + StopRequest());
         });
     }
-    // Between runs the session's end ends the program without us.
-    WatchSessionEnd(app, [&form, &sessionEnding] {
-        if (form.running())
+    WatchSessionEnd(app, [&form, &sessionEnding, end] {
+        if (form.running()) {
             sessionEnding = true;
+            end(0);
+        }
     });
 }
 
@@ -85,7 +95,7 @@ int main(int argc, char **argv)
     // are found when the program is started through a link in <prefix>/bin.
     services.installationFolder = QCoreApplication::applicationDirPath();
     services.developmentRun = IsDevelopmentRun();
-    bool sessionEnding = false; // during a run, the session manager said so
+    std::atomic<bool> sessionEnding = false; // during a run, the session manager said so
     services.stopRequested = [&sessionEnding] { return sessionEnding || StopRequest() != 0; };
 
     // Created by its first show, then kept hidden until the program ends.
@@ -108,8 +118,11 @@ int main(int argc, char **argv)
     taskbar.setOwner(&form);
     // Closing the main window ends the program, whatever else is open.
     QObject::connect(&form, &Form1::unloaded, &app, [] { QCoreApplication::exit(0); });
-    stopWithTheSession(app, form, sessionEnding);
+    std::optional<int> status;
+    stopWithTheSession(app, form, sessionEnding, status);
 
     form.show();
+    if (status)
+        return *status;
     return app.exec();
 }

@@ -4,8 +4,8 @@
 # that only writes down what it was asked; never the user's session bus),
 # starts with "Hide this at next startup" ticked, and gives the helpers
 # below. The splash has its own test.
-# Defines: scratch, fail, start_kelvarro PROGRAM, main (after start_kelvarro),
-# and those of x-windows.sh.
+# Defines: scratch, fail, now_ms, start_kelvarro PROGRAM, main (after
+# start_kelvarro), and those of x-windows.sh.
 
 scratch=$(mktemp -d)
 program_pid=
@@ -25,6 +25,7 @@ finish() {
 trap finish EXIT
 trap 'exit 143' TERM
 fail() { echo "FAIL: $*" >&2; exit 1; }
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 mkdir -p "$scratch/home" "$scratch/config" "$scratch/run" "$scratch/fakebin" "$scratch/work"
 chmod 700 "$scratch/run"

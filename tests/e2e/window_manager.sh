@@ -92,13 +92,6 @@ check_centred() { # what, window
         fail "$1 outer ${width}x$height at $left,$top, not centred at $want_left,$want_top"
     fi
 }
-box_now() { # a Kelvarro window other than the main one, if one shows now
-    local window
-    for window in $(kelvarro_windows); do
-        [ "$window" != "$main" ] && { echo "$window"; return 0; }
-    done
-    return 0
-}
 # A click that lands while the window manager moves the focus (a box just
 # closed) may be lost in its click-to-focus grab: click the main window
 # only once the window manager has made it the active one.
@@ -131,7 +124,6 @@ wait_for_main() {
     [ "$outer_width" -gt 536 ] && [ "$outer_height" -gt 192 ] ||
         fail "the main window has no frame: outer ${outer_width}x$outer_height"
 }
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # First start, with the splash (a development build's is too short to check).
 rm -f "$scratch/config/Quintrel/Kelvarro.conf"

@@ -2,7 +2,7 @@
 # on the X display. Expects fail MESSAGE, and $main (the main window) for
 # wait_for_box and click_at, and $program_pid for wait_for_run_end_box.
 # Defines: kelvarro_windows, visible_window SIZE, wait_for_window SIZE TENTHS,
-# wait_for_box, wait_for_run_end_box, wait_until_gone WINDOW, close_box
+# box_now, wait_for_box, wait_for_run_end_box, wait_until_gone WINDOW, close_box
 # WINDOW, click_at X Y.
 
 # Kelvarro's windows are all titled "Kelvarro": the main window and its boxes.
@@ -26,6 +26,14 @@ wait_for_window() { # size, tenths of a second
         sleep 0.1
     done
     return 1
+}
+
+box_now() { # a Kelvarro window other than the main one, if one shows now
+    local window
+    for window in $(kelvarro_windows); do
+        [ "$window" != "$main" ] && { echo "$window"; return 0; }
+    done
+    return 0
 }
 
 wait_for_box() { # prints the first Kelvarro window that is not the main one

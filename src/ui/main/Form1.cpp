@@ -1,6 +1,5 @@
 #include "ui/main/Form1.h"
 
-#include "ui/main/AnswerWindowSystem.h"
 #include "ui/main/FileDropTarget.h"
 #include "ui/main/Frame.h"
 #include "ui/main/MouseMoveReport.h"
@@ -21,8 +20,8 @@ Form1::Form1(const Services &services, StartupSteps steps, QWidget *parent)
 
 void Form1::connectHandlers()
 {
-    // A click reaches its handler only between runs: a run answers the
-    // window system as it goes, and a press that comes some other way then
+    // A click reaches its handler only between runs: the window answers the
+    // window system during one, and a press that comes some other way then
     // (a screen reader's) must not start anything inside it.
     const auto clicks = [this](PushButton *button, void (Form1::*handler)()) {
         connect(button, &PushButton::clicked, this, [this, handler] {
@@ -79,12 +78,6 @@ void Form1::setMousePointer(int pointer)
     if (!changed)
         return;
     applyPointer();
-    if (pointer == Hourglass) {
-        // A run starts now and does not return to the event loop until it
-        // ends: hand the new pointer to the window system at once. Input
-        // stays queued, so the window still takes none during the run.
-        AnswerWindowSystem();
-    }
 }
 
 void Form1::applyPointer()

@@ -38,9 +38,6 @@ public:
 signals:
     // The window was closed: the program ends.
     void unloaded();
-    // A run stopped as asked (Services::stopRequested), or was asked once it
-    // had ended: the program ends.
-    void runStopped();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

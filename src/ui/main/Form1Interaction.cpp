@@ -1,13 +1,14 @@
 // Browsing for the two files, Help, "Start Saving" and the pointer rule.
 #include "engine/BatchSaveRun.h"
 #include "kelvarro_config.h"
-#include "ui/main/AnswerWindowSystem.h"
 #include "ui/main/CommonDialog.h"
 #include "ui/main/ErrorTrap.h"
 #include "ui/main/Form1.h"
 #include "ui/main/FormBatchSaveHost.h"
+#include "ui/main/InputRefusal.h"
 #include "ui/main/PathBox.h"
 #include "ui/main/PushButton.h"
+#include "ui/main/WindowThread.h"
 #include "ui/system/MessageBoxes.h"
 #include "ui/system/OpenFileDialog.h"
 
@@ -58,17 +59,17 @@ void Form1::PushButton5_Click()
     });
 }
 
+// The run goes on off the window's thread, which keeps answering the
+// window system and refuses the user's input until the run has ended.
 void Form1::PushButton3_Click()
 {
     const QScopedValueRollback running(m_running, true);
+    const InputRefusal refusal(*this);
     FormBatchSaveHost host(
         *m_services.boxes, *m_services.clock, [this](int pointer) { setMousePointer(pointer); },
-        m_services.taskbar, AnswerWindowSystem, m_services.stopRequested);
-    const BatchSaveSummary summary = RunBatchSave(m_text1->text(), m_text2->text(), host);
-    // A stop that came after the run's last look at it (while "Done." showed)
-    // ends the program too.
-    if (summary.stopped || (m_services.stopRequested && m_services.stopRequested()))
-        emit runStopped();
+        m_services.taskbar, m_services.stopRequested);
+    const QString source = m_text1->text(), list = m_text2->text();
+    RunOffWindowThread([&] { RunBatchSave(source, list, host); });
 }
 
 // Over a push button the hand, elsewhere the arrow; a run's hourglass stays.

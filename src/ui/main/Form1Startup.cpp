@@ -15,6 +15,9 @@ void Form1::setVisible(bool visible)
     if (visible && !m_loaded) {
         m_loaded = true;
         Form_Load();
+        // Asked to stop during the splash: the program ends unseen.
+        if (m_services.stopRequested && m_services.stopRequested())
+            return;
     }
     QWidget::setVisible(visible);
 }

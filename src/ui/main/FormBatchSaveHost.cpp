@@ -2,9 +2,12 @@
 
 #include "engine/ShownText.h"
 #include "ui/main/Form1.h"
+#include "ui/main/WindowThread.h"
 #include "ui/system/Clock.h"
 #include "ui/system/MessageBoxes.h"
 #include "ui/system/TaskbarProgress.h"
+
+#include <QtDebug>
 
 #include <iterator>
 #include <utility>
@@ -36,12 +39,9 @@ int lineOf(BatchSaveCheck check)
 
 FormBatchSaveHost::FormBatchSaveHost(MessageBoxes &boxes, Clock &clock,
                                      std::function<void(int)> setMousePointer,
-                                     TaskbarProgress *taskbar,
-                                     std::function<void()> answerWindowSystem,
-                                     std::function<bool()> stopRequested)
+                                     TaskbarProgress *taskbar, std::function<bool()> stopRequested)
     : m_boxes(boxes), m_clock(clock), m_setMousePointer(std::move(setMousePointer)),
-      m_taskbar(taskbar), m_answerWindowSystem(std::move(answerWindowSystem)),
-      m_stopRequested(std::move(stopRequested)), m_reporter(boxes),
+      m_taskbar(taskbar), m_stopRequested(std::move(stopRequested)), m_reporter(boxes),
       m_trap(QStringLiteral("PushButton3_Click"), m_reporter)
 {
 }
@@ -49,18 +49,20 @@ FormBatchSaveHost::FormBatchSaveHost(MessageBoxes &boxes, Clock &clock,
 // A run cut short still leaves the task bar as it found it.
 FormBatchSaveHost::~FormBatchSaveHost()
 {
-    clearTaskbar();
+    OnWindowThread([&] { clearTaskbar(); });
 }
 
 void FormBatchSaveHost::checkFailed(BatchSaveCheck check)
 {
-    m_trap.step(lineOf(check),
-                [&] { m_boxes.MsgBox(BatchSaveCheckMessage(check), BoxStyle::Exclamation); });
+    OnWindowThread([&] {
+        m_trap.step(lineOf(check),
+                    [&] { m_boxes.MsgBox(BatchSaveCheckMessage(check), BoxStyle::Exclamation); });
+    });
 }
 
 void FormBatchSaveHost::started()
 {
-    m_trap.step(116, [&] { m_setMousePointer(Form1::Hourglass); });
+    OnWindowThread([&] { m_trap.step(116, [&] { m_setMousePointer(Form1::Hourglass); }); });
     m_startedAt = m_tickedAt = m_clock.monotonicMilliseconds();
 }
 
@@ -73,20 +75,26 @@ void FormBatchSaveHost::progress(qsizetype done, qsizetype total)
     m_done = done;
     m_total = total;
     if (m_taskbar && now - m_startedAt > kQuietRunMs) {
-        m_taskbar->setProgress(done, total);
+        OnWindowThread([&] { m_taskbar->setProgress(done, total); });
         m_shown = true;
     }
-    m_answerWindowSystem();
 }
 
 void FormBatchSaveHost::failed(BatchSaveStep step, const QString &target,
                                const QString &description)
 {
-    if (m_shown)
-        m_taskbar->setPaused();
-    m_trap.fail(lineOf(step), ShownDescription(description, target));
-    if (m_shown)
-        m_taskbar->setProgress(m_done, m_total);
+    const QString shown = ShownDescription(description, target);
+    if (m_stopped) {
+        qWarning().noquote() << QStringLiteral("kelvarro: %1").arg(shown);
+        return;
+    }
+    OnWindowThread([&] {
+        if (m_shown)
+            m_taskbar->setPaused();
+        m_trap.fail(lineOf(step), shown);
+        if (m_shown)
+            m_taskbar->setProgress(m_done, m_total);
+    });
 }
 
 bool FormBatchSaveHost::stopRequested()
@@ -97,13 +105,17 @@ bool FormBatchSaveHost::stopRequested()
 
 void FormBatchSaveHost::finished()
 {
-    m_trap.step(182, [&] {
-        m_setMousePointer(Form1::DefaultPointer);
-        clearTaskbar();
+    // One that came after the run's last look still spares a box no one
+    // would answer.
+    stopRequested();
+    OnWindowThread([&] {
+        m_trap.step(182, [&] {
+            m_setMousePointer(Form1::DefaultPointer);
+            clearTaskbar();
+        });
+        if (!m_stopped)
+            m_trap.step(188, [&] { m_boxes.MsgBox(QStringLiteral("Done."), BoxStyle::OkOnly); });
     });
-    if (m_stopped)
-        return;
-    m_trap.step(188, [&] { m_boxes.MsgBox(QStringLiteral("Done."), BoxStyle::OkOnly); });
 }
 
 void FormBatchSaveHost::clearTaskbar()

@@ -12,16 +12,18 @@ class TaskbarProgress;
 // The main window's side of a batch save, as "Start Saving" has always
 // shown it: check messages and "Done." as boxes, the hourglass while the run
 // lasts, and each failure in an "Application Error" box naming the step.
-// The window itself shows nothing more. A few times a second, by the clock
-// given, the run lets the window system be answered (`answerWindowSystem`),
-// and a run that lasts beyond half a second shows how far it is on the task
-// bar (`taskbar`, if any): paused while a failure's box waits, cleared before
-// "Done.". A stop asked for (`stopRequested`) ends the run at the next name.
+// The window itself shows nothing more. A run that lasts beyond half a
+// second shows how far it is on the task bar (`taskbar`, if any), a few
+// times a second by the clock given: paused while a failure's box waits,
+// cleared before "Done.". A stop asked for (`stopRequested`) ends the run at
+// the next name; what fails after it goes to standard error, as the program
+// is ending and no one is there to answer a box.
+// Its calls may come from a run off the window thread: what they show is
+// shown on the window thread, the run waiting for it.
 class FormBatchSaveHost : public BatchSaveHost {
 public:
     FormBatchSaveHost(MessageBoxes &boxes, Clock &clock, std::function<void(int)> setMousePointer,
-                      TaskbarProgress *taskbar, std::function<void()> answerWindowSystem,
-                      std::function<bool()> stopRequested = {});
+                      TaskbarProgress *taskbar, std::function<bool()> stopRequested = {});
     ~FormBatchSaveHost() override;
 
     void checkFailed(BatchSaveCheck check) override;
@@ -39,7 +41,6 @@ private:
     Clock &m_clock;
     std::function<void(int)> m_setMousePointer;
     TaskbarProgress *m_taskbar;
-    std::function<void()> m_answerWindowSystem;
     std::function<bool()> m_stopRequested;
     bool m_stopped = false;
     qint64 m_startedAt = 0;

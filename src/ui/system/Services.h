@@ -25,7 +25,7 @@ struct Services {
     bool developmentRun = false;
     // Where a long run shows how far it is; none: nowhere.
     TaskbarProgress *taskbar = nullptr;
-    // Asked before each name of a run: true stops the run there (the
-    // session ends, a signal came). Empty: never.
+    // Asked before each name of a run, on the run's own thread: true stops
+    // the run there (the session ends, a signal came). Empty: never.
     std::function<bool()> stopRequested;
 };

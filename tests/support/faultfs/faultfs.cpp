@@ -11,6 +11,8 @@
 //                          server storing a file only when it is closed
 //   fail_fsync=EIO         fsync and fdatasync of a file fail
 //   fail_fsyncdir=EIO      fsync of a folder fails (names given, not stored)
+//   slow_fsync=MS          each fsync of a file takes MS milliseconds more, as
+//                          on a slow network server
 //   nolink                 no hard links: link() gives EPERM (as FAT, exFAT)
 //   casefold               names are looked up ignoring ASCII case, and keep
 //                          the spelling they were created with (as FAT, exFAT)
@@ -27,6 +29,7 @@
 #include <fuse.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +50,7 @@ struct Options {
     char *failClose = nullptr;
     char *failFsync = nullptr;
     char *failFsyncdir = nullptr;
+    int slowFsyncMs = 0;
     int nolink = 0;
     int casefold = 0;
     int writeback = 0;
@@ -180,6 +184,8 @@ int releaseOp(const char *, fuse_file_info *fi)
 int fsyncOp(const char *, int dataOnly, fuse_file_info *fi)
 {
     ++fsyncs;
+    if (options.slowFsyncMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(options.slowFsyncMs));
     if (fsyncError)
         return -fsyncError;
     return result(dataOnly ? fdatasync(handle(fi)->fd) : fsync(handle(fi)->fd));
@@ -278,6 +284,7 @@ const fuse_opt optionSpec[] = {
     {"fail_close=%s", offsetof(Options, failClose), 0},
     {"fail_fsync=%s", offsetof(Options, failFsync), 0},
     {"fail_fsyncdir=%s", offsetof(Options, failFsyncdir), 0},
+    {"slow_fsync=%d", offsetof(Options, slowFsyncMs), 0},
     {"nolink", offsetof(Options, nolink), 1},
     {"casefold", offsetof(Options, casefold), 1},
     {"writeback", offsetof(Options, writeback), 1},

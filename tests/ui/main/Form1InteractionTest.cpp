@@ -203,15 +203,13 @@ private slots:
     }
 
     // The session ending (or a signal) during a run: the run stops at the
-    // next name, says no "Done.", and the program is told to end.
-    void runStopsAtTheNextNameWhenAskedAndTheProgramEnds()
+    // next name and says no "Done.", as the program is ending.
+    void runStopsAtTheNextNameWhenAsked()
     {
         int asked = 0;
         w->seams.stopRequested = [&asked] { return ++asked > 1; };
-        QSignalSpy stopped(&w->form, &Form1::runStopped);
         QTemporaryDir folder;
         startSaving(folder, "x", "one\ntwo\nthree\n");
-        QCOMPARE(stopped.size(), 1);
         QCOMPARE(w->seams.boxes, QList<BoxCall>());
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList({"names.txt", "one", "source.bin"}));
