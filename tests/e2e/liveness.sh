@@ -47,18 +47,9 @@ cd "$scratch/mnt"
 "$scratch/bin/kelvarro" 2>"$scratch/kelvarro.stderr" &
 program_pid=$!
 main=$(wait_for_window 536x192 150) || fail "no main window"
-timeout 10 xdotool windowfocus --sync "$main"
-click_at 400 21 # Load Sample/Example Files
-box=$(wait_for_box) || fail "no question after Load Sample/Example Files"
-timeout 10 xdotool windowfocus --sync "$box"
-xdotool key --clearmodifiers Tab Return # No
-wait_until_gone "$box" || fail "the question did not close"
-timeout 10 xdotool windowfocus --sync "$main"
-click_at 268 171 # Start Saving
+save_samples
 longest=$("$ping_window" "$main" 4) || fail "could not ping the window"
-box=$(box_now)
-[ -z "$box" ] || fail "a box showed before the pings ended: $(xdotool getwindowname "$box"), $(xdotool getwindowgeometry "$box")"
-echo "longest unanswered ping during the run: $longest ms"
+[ -z "$(box_now)" ] || fail "a box showed before the pings ended"
 [ "$longest" -le 250 ] || fail "a ping waited $longest ms during the run"
 box=$(wait_for_run_end_box) || fail "the run did not end with Done."
 close_box "$box"

@@ -36,18 +36,9 @@ start_program() {
     program_pid=$!
 }
 wait_for_main() { main=$(wait_for_window 536x192 150) || fail "no main window"; }
-# The samples' list made of these lines, loaded, and Start Saving pressed.
-start_saving() {
+start_saving() { # the samples' list made of these lines
     printf '%s\n' "$@" >"$scratch/bin/Samples/filelist.txt"
-    timeout 10 xdotool windowfocus --sync "$main"
-    click_at 400 21 # Load Sample/Example Files
-    local box
-    box=$(wait_for_box) || fail "no question after Load Sample/Example Files"
-    timeout 10 xdotool windowfocus --sync "$box"
-    xdotool key --clearmodifiers Tab Return # No
-    wait_until_gone "$box" || fail "the question did not close"
-    timeout 10 xdotool windowfocus --sync "$main"
-    click_at 268 171 # Start Saving
+    save_samples
 }
 # stop_with SIGNAL STATUS STATE: fails unless the signal ends the program
 # with STATUS within a second.

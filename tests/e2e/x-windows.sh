@@ -2,7 +2,7 @@
 # on the X display. Expects fail MESSAGE, and $main (the main window) for
 # wait_for_box and click_at, and $program_pid for wait_for_run_end_box.
 # Defines: kelvarro_windows, visible_window SIZE, wait_for_window SIZE TENTHS,
-# box_now, wait_for_box, wait_for_run_end_box, wait_until_gone WINDOW, close_box
+# box_now, wait_for_box, wait_for_run_end_box, save_samples, wait_until_gone WINDOW, close_box
 # WINDOW, click_at X Y.
 
 # Kelvarro's windows are all titled "Kelvarro": the main window and its boxes.
@@ -95,3 +95,16 @@ click_at() {
     fi
 }
 
+
+# Load Sample/Example Files, No, then Start Saving.
+save_samples() {
+    timeout 10 xdotool windowfocus --sync "$main"
+    click_at 400 21 # Load Sample/Example Files
+    local box
+    box=$(wait_for_box) || fail "no question after Load Sample/Example Files"
+    timeout 10 xdotool windowfocus --sync "$box"
+    xdotool key --clearmodifiers Tab Return # No
+    wait_until_gone "$box" || fail "the question did not close"
+    timeout 10 xdotool windowfocus --sync "$main"
+    click_at 268 171 # Start Saving
+}
