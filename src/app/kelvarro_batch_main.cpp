@@ -1,8 +1,8 @@
 #include "cli/BatchCommandLine.h"
+#include "platform/NarrowNames.h"
 #include "platform/ProcessSetup.h"
 #include "platform/StopRequests.h"
 
-#include <QFile>
 #ifdef Q_OS_WIN
 #include <windows.h>
 
@@ -29,7 +29,7 @@ int main(int argc, char **argv)
     }
 #else
     for (int i = 1; i < argc; ++i)
-        arguments.append(QFile::decodeName(argv[i]));
+        arguments.append(NarrowNameText(argv[i])); // bytes that are not UTF-8 kept
 #endif
     return RunBatchCommandLine(arguments, stdout, stderr,
                                {StandardOutputIsTerminal(), StandardErrorIsTerminal()});

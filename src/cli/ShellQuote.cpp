@@ -1,5 +1,7 @@
 #include "cli/ShellQuote.h"
 
+#include "platform/NarrowNames.h"
+
 #include <QByteArrayView>
 
 namespace {
@@ -40,6 +42,10 @@ void appendEscape(QString &out, char32_t c)
             out += QLatin1Char(l[0]);
             return;
         }
+    }
+    if (IsKeptByte(c)) { // a byte of a name that is not UTF-8, as it was
+        out += QStringLiteral("\\%1").arg(KeptByte(c), 3, 8, QLatin1Char('0'));
+        return;
     }
     const char32_t one[] = {c};
     for (const char byte : QString::fromUcs4(one, 1).toUtf8())

@@ -57,9 +57,13 @@ bool IsMultiByteUtf8(const QByteArray &bytes)
 
 } // namespace
 
-QStringDecoder NarrowTextDecoder(const QByteArray &bytes)
+NarrowTextDecoder::NarrowTextDecoder(const QByteArray &bytes)
+    : m_utf8(bytes.startsWith("\xef\xbb\xbf") || IsMultiByteUtf8(bytes)),
+      m_utf8Decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom)
 {
-    const bool utf8 = bytes.startsWith("\xef\xbb\xbf") || IsMultiByteUtf8(bytes);
-    return QStringDecoder(utf8 ? QStringConverter::Utf8 : QStringConverter::System,
-                          QStringConverter::Flag::ConvertInitialBom);
+}
+
+QString NarrowTextDecoder::operator()(QByteArrayView piece, bool last)
+{
+    return m_utf8 ? m_utf8Decoder(piece) : m_narrow(piece, last);
 }

@@ -32,7 +32,7 @@ bool ListNameReader::decodeMore()
         const qsizetype take = qMin(left, Piece);
         // One decoder across pieces: a character cut by a piece's end is
         // completed by the next, as if the text were decoded at once.
-        m_units = m_decoder(QByteArrayView(m_bytes).sliced(m_read, take));
+        m_units = m_decoder(QByteArrayView(m_bytes).sliced(m_read, take), take == left);
         m_read += take;
     } else {
         const qsizetype take = qMin(left, Piece) & ~qsizetype(1); // an odd last byte is dropped

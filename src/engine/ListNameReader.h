@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringDecoder>
 
+#include "engine/FileServices.h"
+
 // One name of a list.
 struct ListName {
     QString text;         // the whole name, or only its beginning when tooLong
@@ -45,7 +47,7 @@ private:
     const QByteArray &m_bytes;
     qsizetype m_read = 0; // bytes decoded so far
     enum class Encoding { Narrow, Utf16LE, Utf16BE } m_encoding = Encoding::Narrow;
-    QStringDecoder m_decoder;
+    NarrowTextDecoder m_decoder;
     QString m_units; // the decoded piece being scanned
     qsizetype m_at = 0;
     bool m_first = true; // no unit seen yet: a mark here is dropped

@@ -205,6 +205,21 @@ private slots:
              .err = "kelvarro-batch: Cannot copy to 'gone/a'$'\\n''b': No such file or directory\n"
                     "kelvarro-batch: Cannot copy to 'gone/a\\nb': No such file or directory\n",
              .written = {" a.doc", "b\r.doc"}});
+#ifdef Q_OS_LINUX
+        // A name is bytes: those that are not UTF-8 are written as they are,
+        // printed as they are, and quoted as bytes in messages.
+        row("names that are not UTF-8 are their bytes",
+            {.arguments = {"--dry-run", "source.doc", "list.txt"},
+             .list = "t\xe9.doc\nsource.doc\xff\n",
+             .out = "t\xe9.doc\nsource.doc\xff\n",
+             .err = "Dry run: 2 targets, nothing written.\n"});
+        row("a name that is not UTF-8 quoted as bytes",
+            {.list = "gone\xff/x\n",
+             .exitCode = 1,
+             .out = "Done. 0 copied, 1 failed.\n",
+             .err = "kelvarro-batch: Cannot copy to 'gone'$'\\377''/x': No such file or "
+                    "directory\n"});
+#endif
         row("dry-run names whole when not on a terminal",
             {.arguments = {"--dry-run", "source.doc", "list.txt"},
              .list = "a\x1b.doc\n",

@@ -1,7 +1,9 @@
 #include "platform/linux/ExistingTarget.h"
 
 #include "base/Failure.h"
+#include "platform/NarrowNames.h"
 #include "platform/SystemReason.h"
+#include "platform/linux/PathBytes.h"
 #include "platform/linux/SameFile.h"
 
 #include <QFile>
@@ -35,7 +37,7 @@ UniqueFd OpenExistingTarget(const QString &target, const WalkedPath &place, int 
     // replace it with a plain file: leave every non-regular file alone.
     if (!S_ISREG(old.st_mode))
         FailCopy(target, QStringLiteral("it is not a regular file"));
-    if (IsSameFile(place, QFile::encodeName(target), source, sourceStatus, sourcePath))
+    if (IsSameFile(place, PathBytes(target), source, sourceStatus, sourcePath))
         FailCopy(target, QStringLiteral("it is the file being copied"));
     // Root may write any file, but one with no write bit at all was made
     // read-only on purpose.

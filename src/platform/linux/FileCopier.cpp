@@ -1,12 +1,14 @@
 #include "platform/FileCopier.h"
 
 #include "base/Failure.h"
+#include "platform/NarrowNames.h"
 #include "platform/SystemReason.h"
 #include "platform/linux/ExistingTarget.h"
 #include "platform/linux/FileContent.h"
 #include "platform/linux/GroupCommit.h"
 #include "platform/linux/InPlaceWrite.h"
 #include "platform/linux/OpenRegular.h"
+#include "platform/linux/PathBytes.h"
 #include "platform/linux/StorageFlush.h"
 #include "platform/linux/TargetIdentity.h"
 #include "platform/linux/TargetName.h"
@@ -43,7 +45,7 @@ WalkedPath resolve(const QString &target, FolderCache &folders)
 {
     if (const QString problem = TargetNameProblem(target); !problem.isEmpty())
         FailCopy(target, problem);
-    return WalkPath(QFile::encodeName(target), target, folders);
+    return WalkPath(PathBytes(target), target, folders);
 }
 
 } // namespace
@@ -67,7 +69,7 @@ struct FileCopier::Impl {
 FileCopier::FileCopier(const QString &sourcePath) : d(std::make_unique<Impl>())
 {
     d->sourcePath = sourcePath;
-    d->sourceName = QFile::encodeName(sourcePath);
+    d->sourceName = PathBytes(sourcePath);
     d->sourceProblem = TargetNameProblem(sourcePath);
     d->umask = currentUmask();
 }

@@ -1,5 +1,7 @@
 #include "platform/linux/NameCase.h"
 
+#include "platform/NarrowNames.h"
+#include "platform/linux/PathBytes.h"
 #include "platform/linux/UniqueFd.h"
 
 #include <QFile>
@@ -37,5 +39,5 @@ bool IgnoresCase(int folder)
 
 QByteArray CaseFolded(const QByteArray &name)
 {
-    return QFile::decodeName(name).toCaseFolded().toUtf8();
+    return NarrowNameText(name).toCaseFolded().toUtf8();
 }

@@ -1,9 +1,11 @@
 #include "platform/RegularFiles.h"
 
 #include "base/Failure.h"
+#include "platform/NarrowNames.h"
 #include "platform/StopRequests.h"
 #include "platform/SystemReason.h"
 #include "platform/linux/OpenRegular.h"
+#include "platform/linux/PathBytes.h"
 
 #include <QFile>
 #include <cerrno>
@@ -20,8 +22,8 @@ QByteArray encoded(const QString &path)
 {
     if (path.isEmpty() || path.contains(QChar(0)))
         return {};
-    QByteArray bytes = QFile::encodeName(path);
-    return QFile::decodeName(bytes) == path ? bytes : QByteArray();
+    QByteArray bytes = PathBytes(path);
+    return NarrowNameText(bytes) == path ? bytes : QByteArray();
 }
 
 [[noreturn]] void fail(const QString &path, int error)

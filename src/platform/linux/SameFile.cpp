@@ -1,9 +1,12 @@
 #include "platform/linux/SameFile.h"
 
+#include "platform/NarrowNames.h"
+#include "platform/linux/PathBytes.h"
 #include <QFile>
 #include <QString>
 #include <cstdlib>
 #include <dirent.h>
+#include <unistd.h>
 
 namespace {
 
@@ -11,11 +14,12 @@ namespace {
 // resolving the path that named it.
 QString whereIs(int fd, const QByteArray &path)
 {
-    const QString open = QFile::symLinkTarget(QFile::decodeName(procPath(fd)));
-    if (!open.isEmpty())
-        return open;
+    char link[4096];
+    const ssize_t length = ::readlink(procPath(fd).constData(), link, sizeof link);
+    if (length > 0 && length < ssize_t(sizeof link))
+        return NarrowNameText(QByteArrayView(link, length));
     char *resolved = ::realpath(path.constData(), nullptr);
-    const QString where = resolved ? QFile::decodeName(resolved) : QString();
+    const QString where = resolved ? NarrowNameText(resolved) : QString();
     std::free(resolved);
     return where;
 }
@@ -23,12 +27,12 @@ QString whereIs(int fd, const QByteArray &path)
 // Whether `folder` lists both spellings as names of their own.
 bool listsBoth(const QString &folder, const QString &one, const QString &other)
 {
-    DIR *listing = ::opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral("/") : folder));
+    DIR *listing = ::opendir(PathBytes(folder.isEmpty() ? QStringLiteral("/") : folder));
     if (!listing)
         return true; // cannot tell: not taken for one file
     bool seenOne = false, seenOther = false;
     while (const dirent *entry = ::readdir(listing)) {
-        const QString name = QFile::decodeName(entry->d_name);
+        const QString name = NarrowNameText(entry->d_name);
         seenOne = seenOne || name == one;
         seenOther = seenOther || name == other;
     }
@@ -49,7 +53,7 @@ bool IsSameFile(const WalkedPath &place, const QByteArray &targetPath, int sourc
     const QStringList sourceParts = whereIs(source, sourcePath).split(QLatin1Char('/'));
     const QStringList targetParts =
         (whereIs(place.folder.get(), targetPath.left(targetPath.lastIndexOf('/') + 1) + '.') +
-         QLatin1Char('/') + QFile::decodeName(place.name))
+         QLatin1Char('/') + NarrowNameText(place.name))
             .split(QLatin1Char('/'));
     if (sourceParts.size() < 2 || sourceParts.size() != targetParts.size())
         return false;

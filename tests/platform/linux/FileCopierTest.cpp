@@ -276,6 +276,21 @@ private slots:
         }
     }
 
+    // A name is bytes: those that are not UTF-8, kept as U+DC80 to U+DCFF,
+    // reach the file system as they were, for the source and the target.
+    void namesThatAreNotUtf8AreTheirBytes()
+    {
+        TempFolder dir;
+        const QByteArray folder = path8(dir.path());
+        const int fd = ::open(folder + "/src\xe9", O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0 && ::write(fd, "new", 3) == 3 && ::close(fd) == 0);
+        FileCopier(dir.path() + "/src" + QChar(0xDCE9)).copyTo(dir.path() + "/t" + QChar(0xDCFF));
+        char copied[8] = {};
+        const int out = ::open(folder + "/t\xff", O_RDONLY | O_CLOEXEC);
+        QVERIFY(out >= 0 && ::read(out, copied, sizeof copied) == 3 && ::close(out) == 0);
+        QCOMPARE(QByteArray(copied), QByteArray("new"));
+    }
+
     void newTargetTakesSourceModeLessUmask()
     {
         const struct {
