@@ -133,6 +133,17 @@ Scratch CreateScratch(int folder, mode_t mode, mode_t umask)
     // as for any new file.
     scratch.fd.reset(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
     if (scratch.fd.valid() && !unnamedCanBeNamed(scratch.fd.get())) {
+        // Asked once: named by its descriptor now, it serves as a named
+        // scratch, and the next ones stay unnamed.
+        const QByteArray name = randomScratchName();
+        if (byDescriptor == Untried &&
+            ::linkat(scratch.fd.get(), "", folder, name.constData(), AT_EMPTY_PATH) == 0) {
+            byDescriptor = Works;
+            scratch.name = name;
+            return scratch;
+        }
+        if (errno == ENOENT || errno == EPERM)
+            byDescriptor = Refused;
         scratch.fd.reset();
         errno = EOPNOTSUPP;
     }
