@@ -33,11 +33,14 @@ head -c 60M /dev/urandom >old
 ln old old-link
 cp old "$work/old-content"
 printf 'old-link\n' >list
-# Fill the disk, then free about 30 MB: half of what the copy needs.
-dd if=/dev/zero of=filler bs=1M status=none 2>/dev/null || true
-sync
-truncate -s "$(($(stat -c %s filler) - 30 * 1024 * 1024))" filler
-sync
+# leave MB: fills the disk, then frees about MB megabytes.
+leave() {
+    dd if=/dev/zero of=filler bs=1M status=none 2>/dev/null || true
+    sync
+    truncate -s "$(($(stat -c %s filler) - $1 * 1024 * 1024))" filler
+    sync
+}
+leave 30 # half of what the copy needs
 
 fail=0
 status=0
@@ -69,10 +72,7 @@ head -c 60M /dev/urandom >vol/nocow
 ln vol/nocow vol/nocow-link
 btrfs -q subvolume snapshot vol snap
 printf 'vol/nocow-link\n' >list
-dd if=/dev/zero of=filler bs=1M status=none 2>/dev/null || true
-sync
-truncate -s "$(($(stat -c %s filler) - 100 * 1024 * 1024))" filler
-sync
+leave 100 # room for the new content once, not twice
 status=0
 "$batch" "$work/source" list >"$work/out" 2>"$work/err" || status=$?
 if [ "$status" != 0 ]; then
