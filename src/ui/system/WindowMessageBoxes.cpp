@@ -1,7 +1,10 @@
 #include "ui/system/WindowMessageBoxes.h"
 
 #include <QAbstractButton>
+#include <QEvent>
+#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScreen>
@@ -32,17 +35,10 @@ QString displayText(QString prompt)
 // instead, up to the screen's width less a margin; the text stays as it is.
 constexpr int kScreenMargin = 100;
 
-void makeRoomForAddresses(QMessageBox &box)
+void makeRoomForAddresses(QMessageBox &box, QLabel &label)
 {
     static const QRegularExpression address(QStringLiteral(R"(\w+://\S+)"));
-    QLabel *label = nullptr;
-    for (QLabel *candidate : box.findChildren<QLabel *>()) {
-        if (candidate->text() == box.text())
-            label = candidate;
-    }
-    if (!label)
-        return;
-    const QFontMetrics metrics(label->font());
+    const QFontMetrics metrics(label.font());
     int widest = 0;
     for (const QString &line : box.text().split(QLatin1Char('\n'))) {
         if (line.contains(address))
@@ -51,8 +47,47 @@ void makeRoomForAddresses(QMessageBox &box)
     const QScreen *screen = box.screen();
     if (screen)
         widest = std::min(widest, screen->availableGeometry().width() - kScreenMargin);
-    if (widest > label->minimumWidth())
-        label->setMinimumWidth(widest);
+    if (widest > label.minimumWidth())
+        label.setMinimumWidth(widest);
+}
+
+// The text's room is measured once the box is about to show, in the font
+// and on the screen it will be drawn with (the style and the screen's
+// resolution may change both after the box is built).
+class RoomForAddresses : public QObject {
+public:
+    RoomForAddresses(QMessageBox &box, QLabel &label) : QObject(&box), m_box(box), m_label(label)
+    {
+        box.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            makeRoomForAddresses(m_box, m_label);
+        return false;
+    }
+
+private:
+    QMessageBox &m_box;
+    QLabel &m_label;
+};
+
+// The window manager draws the title beside an icon and up to three
+// buttons about as wide as the title bar is high; a box narrower than all
+// that shows its title cut ("Kel…", or only "…").
+constexpr int kTitleBarPadding = 8; // above and below the title's text
+
+void makeRoomForTitle(QMessageBox &box)
+{
+    const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    const int width =
+        title.horizontalAdvance(box.windowTitle()) + 4 * (title.height() + kTitleBarPadding);
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
 }
 
 } // namespace
@@ -72,7 +107,11 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const QString &prompt, BoxStyle sty
         box->setFont(owner->font());
     for (QAbstractButton *button : box->buttons())
         button->setIcon(QIcon());
-    makeRoomForAddresses(*box);
+    for (QLabel *label : box->findChildren<QLabel *>()) {
+        if (label->text() == box->text())
+            new RoomForAddresses(*box, *label);
+    }
+    makeRoomForTitle(*box);
     box->setWindowModality(Qt::ApplicationModal);
     return box;
 }

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QProxyStyle>
 #include <QtTest>
@@ -181,6 +182,25 @@ private slots:
         QVERIFY(label);
         QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(prompt),
                  qPrintable(QString::number(label->contentsRect().width())));
+    }
+
+    // Wide enough for its title in the title bar's font, beside an icon and
+    // three buttons at least as wide as the title is high.
+    void messageBoxIsWideEnoughForItsTitle_data()
+    {
+        QTest::addColumn<QString>("title");
+        dataRow("Done.", u""_s);
+        dataRow("Application Error", u"Application Error"_s);
+    }
+    void messageBoxIsWideEnoughForItsTitle()
+    {
+        QFETCH(QString, title);
+        const auto box = BuildMessageBox(u"Done."_s, BoxStyle::OkOnly, title, nullptr);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        const QFontMetrics font(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+        const int needed = font.horizontalAdvance(box->windowTitle()) + 4 * font.height();
+        QVERIFY2(box->width() >= needed, qPrintable(u"%1 < %2"_s.arg(box->width()).arg(needed)));
     }
 
     void messageBoxButtonsGiveTheirAnswers()
