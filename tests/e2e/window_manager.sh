@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The program under a real window manager (openbox) on a private X display,
 # where frames, title bars and the window manager's own rules show: the
-# splash unframed, off the task bar and centred; the main window centred by
-# its outer size after the splash and without it, titled "Kelvarro" with our
+# splash unframed, off the task bar, centred and with its check box taking
+# Space; the main window centred by its outer size after the splash and
+# without it, titled "Kelvarro" with our
 # icon, minimisable but neither maximisable nor resizable; a long run that
 # leaves "Start Saving" as it is, tells the task bar how far it is (the
 # launcher-entry signal, seen on a session bus of the test's own), repaints
@@ -144,8 +145,11 @@ if [ -n "$splash_wanted" ]; then
         fail "the splash would show on the task bar: $(prop "$splash" _NET_WM_STATE)"
     check_centred "the splash" "$splash"
     import -window root "$artifacts/splash.png"
+    xdotool key space # its check box has the keyboard: ticked
 fi
 wait_for_main
+[ -z "$splash_wanted" ] || grep -qx 'ShowAgain=1' "$scratch/config/Quintrel/Kelvarro.conf" ||
+    fail "Space on the splash did not tick its box"
 check_centred "the main window after the splash" "$main"
 [ "$(prop "$main" _NET_WM_NAME)" = '"Kelvarro"' ] || fail "title: $(prop "$main" _NET_WM_NAME)"
 # Our icon: each image the window carries is ours at that size.

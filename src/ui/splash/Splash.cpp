@@ -138,6 +138,10 @@ void Splash::SplashShow()
     CenterForm(*this);
     show();
     CenterForm(*this);
+    // The check box is the one control that takes the keyboard: Space ticks
+    // it. Window managers do not focus a splash of their own accord.
+    m_check->setFocus();
+    activateWindow();
     WaitSeconds(*m_services.clock, m_services.developmentRun ? 0.4 : 4);
     hide();
 }
