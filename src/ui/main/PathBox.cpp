@@ -13,6 +13,16 @@ PathBox::PathBox(QWidget *parent) : QLineEdit(parent)
     // A read-only line edit hides its caret; ours shows where it stands.
     connect(this, &QLineEdit::cursorPositionChanged, this, qOverload<>(&QWidget::update));
     connect(this, &QLineEdit::selectionChanged, this, qOverload<>(&QWidget::update));
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (text != m_text)
+            QLineEdit::setText(m_text);
+    });
+}
+
+void PathBox::setText(const QString &text)
+{
+    m_text = text;
+    QLineEdit::setText(text);
 }
 
 // A skin is a style sheet; it draws the box's border its own way.

@@ -11,9 +11,16 @@ class PathBox : public QLineEdit {
 public:
     explicit PathBox(QWidget *parent = nullptr);
 
+    // The one way in for the box's text. A change that comes any other way
+    // (a screen reader or other accessibility client editing the box, which
+    // Qt allows in a read-only line edit) is undone at once.
+    void setText(const QString &text);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     bool skinned() const;
+
+    QString m_text;
 };

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString kSourceCaption = QStringLiteral("File To Duplicate And Save As Different Filename");
@@ -38,6 +40,30 @@ private slots:
         QVERIFY(w->showActive());
     }
     void cleanup() { w.reset(); }
+
+    // A path box refuses editing through accessibility as from the keyboard.
+    void pathBoxRefusesEditingByAccessibility_data()
+    {
+        QTest::addColumn<QString>("edit");
+        for (const char *edit : {"set value", "insert", "delete", "replace"})
+            QTest::newRow(edit) << QString::fromLatin1(edit);
+    }
+    void pathBoxRefusesEditingByAccessibility()
+    {
+        QFETCH(QString, edit);
+        w->get<PathBox>("Text1")->setText(u"/home/user/a.txt"_s);
+        QAccessibleInterface *box = accessible(w->get("Text1"));
+        QAccessibleEditableTextInterface *text = box->editableTextInterface();
+        if (edit == u"set value")
+            box->setText(QAccessible::Value, u"/etc/passwd"_s);
+        else if (edit == u"insert")
+            text->insertText(0, u"/etc/passwd"_s);
+        else if (edit == u"delete")
+            text->deleteText(0, 5);
+        else
+            text->replaceText(0, 16, u"/etc/passwd"_s);
+        QCOMPARE(w->text("Text1"), u"/home/user/a.txt"_s);
+    }
 
     void controlsHaveNamesAndRoles_data()
     {
