@@ -3,6 +3,7 @@
 #include "platform/ProcessSetup.h"
 #include "platform/StopRequests.h"
 #include "ui/main/Form1.h"
+#include "ui/platform/Display.h"
 #include "ui/platform/SessionEnd.h"
 #include "ui/platform/SystemTaskbarProgress.h"
 #include "ui/skin/Skin.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -70,6 +72,10 @@ int main(int argc, char **argv)
     // A run stops at a copy boundary, leaving no scratch file, rather than
     // dying mid-copy when the session ends (SIGTERM, SIGHUP) or on Ctrl+C.
     WatchStopRequests();
+    if (const QString reason = NoDisplayReason(); !reason.isEmpty()) {
+        std::fprintf(stderr, "kelvarro: %s\n", qPrintable(reason));
+        return 1;
+    }
     QApplication app(argc, argv);
     // The desktop entry pairs with the window by these (X11 class, Wayland id).
     QCoreApplication::setApplicationName(QStringLiteral(KELVARRO_WM_CLASS));
