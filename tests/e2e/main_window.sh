@@ -4,7 +4,8 @@
 # "Done.", then checks the copies in the folder the program was started
 # from; then both open-file dialogs, a run on what they chose, and no
 # QtProject.conf written for them. With a desktop entry (KELVARRO_DESKTOP_FILE) it also checks that the
-# window carries the entry's class and an icon, so the task bar pairs the two.
+# window carries the entry's class and an icon, so the task bar pairs the
+# two, and that the entry's command starts it in the user's Documents folder.
 # Usage: main_window.sh BIN-DIR ARTIFACT-DIR [PROGRAM]
 #   BIN-DIR  the program folder (the program and its companions)
 #   PROGRAM  what to start, by default BIN-DIR/kelvarro (e.g. a link to it)
@@ -113,5 +114,27 @@ settings=$(find "$scratch" -name 'QtProject*')
 
 # Start-up found its companions: no warning about the cursor or anything else.
 no_warnings
+
+# Started by the desktop entry's command: in the user's Documents folder.
+if [ -n "${KELVARRO_DESKTOP_FILE:-}" ]; then
+    mkdir -p "$scratch/home/Documents"
+    printf '#!/bin/sh\necho "%s"\n' "$scratch/home/Documents" >"$scratch/fakebin/xdg-user-dir"
+    chmod +x "$scratch/fakebin/xdg-user-dir"
+    # The command as launchers read it: string escapes first, then quoting.
+    mapfile -d '' command < <(python3 -c 'import re, sys
+value = sys.argv[1].replace("\\\\", "\\")
+for quoted, plain in re.findall(r"\"((?:[^\"\\]|\\.)*)\"|(\S+)", value):
+    print(re.sub(r"\\(.)", r"\1", quoted) if quoted else plain, end="\0")' \
+        "$(sed -n 's/^Exec=//p' "$KELVARRO_DESKTOP_FILE")")
+    (cd / && PATH="$bin:$PATH" exec "${command[@]}" 2>/dev/null) &
+    entry_pid=$!
+    for _ in $(seq 1 100); do
+        [ "$(readlink "/proc/$entry_pid/exe")" = "$(readlink -f "$bin/kelvarro")" ] && break
+        sleep 0.05
+    done
+    folder=$(readlink "/proc/$entry_pid/cwd")
+    kill "$entry_pid"
+    [ "$folder" = "$scratch/home/Documents" ] || fail "the desktop entry started it in $folder"
+fi
 
 echo "PASS: $names copies made; screenshots in $artifacts"

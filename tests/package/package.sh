@@ -108,7 +108,7 @@ metainfo=$usr/share/metainfo/$app_id.metainfo.xml
 desktop-file-validate "$desktop" || fail "desktop-file-validate: $desktop"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate: $metainfo"
 grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry's icon is not $app_id"
-exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+exec_name=$(sed -n 's/^Exec=.*exec \([^ "]*\)"$/\1/p' "$desktop") # the program the command ends in
 [ -L "$usr/bin/$exec_name" ] || fail "Exec=$exec_name is not in /usr/bin"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
     fail "the metainfo does not launch $app_id.desktop"
