@@ -63,14 +63,16 @@ private slots:
     void windowIconHasTheFourSizes()
     {
         const QIcon icon = ApplicationIcon();
-        QCOMPARE(icon.availableSizes(),
-                 (QList<QSize>{
-                     {16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+        QCOMPARE(icon.availableSizes(), (QList<QSize>{{32, 32}, {48, 48}, {128, 128}, {256, 256}}));
         for (const QSize &size : icon.availableSizes()) {
             const QImage image = icon.pixmap(size).toImage();
             QCOMPARE(image.size(), size);
             QCOMPARE(image.pixelColor(0, size.height() - 1).alpha(), 0); // transparent ground
             QCOMPARE(image.pixelColor(size.width() * 3 / 4, size.height() / 2).alpha(), 255);
+            if (size.width() == 32) // 24 bits and a mask: no pixel half there
+                for (int i = 0; i < 32 * 32; ++i)
+                    QVERIFY(
+                        QList<int>({0, 255}).contains(image.pixelColor(i % 32, i / 32).alpha()));
         }
     }
 
