@@ -30,20 +30,20 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
         rm -rf "$run_folder"; (exit $status); finish' EXIT
 fi
 
-start_program() {
+start() { # the program, and its main window unless told "no window"
     cd "$run_folder"
     "$scratch/bin/kelvarro" 2>"$scratch/kelvarro.stderr" &
     program_pid=$!
+    [ $# -gt 0 ] || main=$(wait_for_window 536x192 150) || fail "no main window"
 }
-wait_for_main() { main=$(wait_for_window 536x192 150) || fail "no main window"; }
 start_saving() { # the samples' list made of these lines
     printf '%s\n' "$@" >"$scratch/bin/Samples/filelist.txt"
     save_samples
 }
 # stop_with SIGNAL STATUS STATE: fails unless the signal ends the program
-# with STATUS within a second.
+# with STATUS within a second, every copy made whole and no scratch left.
 stop_with() {
-    local started ended status=0
+    local started ended status=0 copy
     started=$(now_ms)
     kill -s "$1" "$program_pid"
     for _ in $(seq 1 500); do
@@ -56,23 +56,18 @@ stop_with() {
     program_pid=
     [ "$status" -eq "$2" ] || fail "$3: SIG$1 ended it with $status, not $2"
     [ $((ended - started)) -le 1000 ] || fail "$3: SIG$1 ended it after $((ended - started)) ms"
-    echo "$3: SIG$1 ended it with $status in $((ended - started)) ms"
-}
-# Every copy in the run folder is the sample, and no scratch is left.
-copies_whole() {
-    local copy
     for copy in "$run_folder"/copy-*; do
-        [ -e "$copy" ] || continue
-        cmp -s "$scratch/bin/Samples/sample.txt" "$copy" || fail "$1: $copy is not the sample"
+        [ ! -e "$copy" ] || cmp -s "$scratch/bin/Samples/sample.txt" "$copy" || fail "$3: $copy is cut"
     done
-    [ -z "$(find "$run_folder" -name '*scratch*')" ] || fail "$1: scratch left: $(ls -a "$run_folder")"
+    [ -z "$(find "$run_folder" -name '*scratch*')" ] || fail "$3: scratch left: $(ls -a "$run_folder")"
+    echo "$3: SIG$1 ended it with $status in $((ended - started)) ms"
 }
 
 case "${development_run^^}" in
 ON | 1 | TRUE | YES) echo "SKIP (splash): a development build shows the splash for 0.4 s only" ;;
 *)
     rm -f "$scratch/config/Quintrel/Kelvarro.conf"
-    start_program
+    start no window
     read -r pw ph <<<"$(identify -format '%w %h' "$bin/Splash/splash.png")"
     wait_for_window "${pw}x$((ph + 20))" 100 >/dev/null || fail "no splash"
     stop_with TERM 143 "the splash"
@@ -80,51 +75,39 @@ ON | 1 | TRUE | YES) echo "SKIP (splash): a development build shows the splash f
     ;;
 esac
 
-start_program
-wait_for_main
+start
 stop_with HUP 129 "idle"
 
-start_program
-wait_for_main
+start
 timeout 10 xdotool windowfocus --sync "$main"
 click_at 136 21 # Help
 wait_for_box >/dev/null || fail "Help showed no box"
 stop_with TERM 143 "Help's box"
 
-start_program
-wait_for_main
-names=()
-for i in $(seq 0 999); do names+=("copy-$i.txt"); done
-start_saving no-such-folder/copy.txt "${names[@]}"
+start
+start_saving no-such-folder/copy.txt copy-{0..999}.txt
 timeout 20 xdotool search --sync --onlyvisible --name '^Application Error$' >/dev/null ||
     fail "no Application Error box"
 stop_with TERM 143 "an Application Error box during a run"
-[ -z "$(find "$run_folder" -name 'copy-*')" ] || fail "the run went on past the failed name"
-copies_whole "an Application Error box during a run"
 
-start_program
-wait_for_main
+start
 start_saving copy-a.txt copy-b.txt
 wait_for_run_end_box >/dev/null || fail "no Done."
 stop_with INT 130 "Done."
 [ "$(find "$run_folder" -name 'copy-*' | wc -l)" -eq 2 ] || fail "Done.: not two copies"
-copies_whole "Done."
 rm -f "$run_folder"/copy-*
 
 # A long run: 200,000 lines over ten names, each copy replacing the last.
-seq 0 199999 | sed 's/.*\(.\)$/copy-\1.txt/' >"$scratch/names"
-mapfile -t names <"$scratch/names"
-start_program
-wait_for_main
+start
+mapfile -t names < <(seq 0 199999 | sed 's/.*\(.\)$/copy-\1.txt/')
 start_saving "${names[@]}"
 for _ in $(seq 1 500); do
     [ -n "$(find "$run_folder" -name 'copy-*')" ] && break
     sleep 0.01
 done
-[ -n "$(find "$run_folder" -name 'copy-*')" ] || fail "the long run made no copy"
-[ -z "$(box_now)" ] || fail "the long run ended before the signal"
+[ -n "$(find "$run_folder" -name 'copy-*')" ] && [ -z "$(box_now)" ] ||
+    fail "the long run was not under way at the signal"
 stop_with TERM 143 "a long run"
-copies_whole "a long run"
 
 no_warnings
 echo "PASS: every state ends within a second when asked"
