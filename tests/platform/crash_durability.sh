@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# A power cut soon after kelvarro-batch said "Done.": every copy must be on
-# disk. Played on an ext4 image whose journal commits every second: 3 s
-# after the run, when the journal has long recorded the new names, the image
-# is copied as the disk holds it (data still only in memory is lost, as in a
-# power cut), its journal replayed, and every target checked.
+# A power cut right after kelvarro-batch said "Done.": every copy must be
+# on disk. Played on an ext4 image with its journal, which commits on its
+# own only once a minute: at once after the run, the image is copied as the
+# loop device holds it (what the file system has not sent it yet is lost,
+# as in a power cut), its journal replayed, and every target checked. Only
+# the run's own flushes can have put the copies and their names there.
 # Usage: crash_durability.sh KELVARRO-BATCH
 # Exit 77 (skipped, saying why) without root or loop devices.
 set -euo pipefail
@@ -25,7 +26,7 @@ trap cleanup EXIT
 mkdir "$disk" "$disk/mnt" "$snapshot.mnt"
 truncate -s 64M "$disk/image"
 mkfs.ext4 -q -F "$disk/image"
-mount -o loop,commit=1 "$disk/image" "$disk/mnt" 2>"$work/mount.log" ||
+mount -o loop,commit=60 "$disk/image" "$disk/mnt" 2>"$work/mount.log" ||
     skip "no loop device to mount an image on: $(cat "$work/mount.log")"
 
 cd "$disk/mnt"
@@ -36,7 +37,6 @@ printf '%s\n' new-1 new-2 new-3 new-4 new-5 old-1 old-2 old-3 >list
 "$batch" "$work/source" list >"$work/out"
 grep -qx 'Done. 8 copied, 0 failed.' "$work/out"
 cd /
-sleep 3 # the journal commits the names; unflushed data would still be in memory
 cp --sparse=always "$disk/image" "$snapshot"
 
 e2fsck -fy "$snapshot" >"$work/fsck.log" 2>&1 || [ $? -le 1 ]
