@@ -80,7 +80,9 @@ int run(const BatchOptions &options, std::FILE *out, std::FILE *err, Terminals t
     if (!summary.checksPassed)
         return kExitCheckFailed; // an unfinished report is never named
     int status = summary.failed == 0 ? kExitOk : kExitCopyFailed;
-    if (QString problem; report.isOpen() && !report.finish(problem)) {
+    // A report on a standard output that was closed is the reader's choice.
+    if (QString problem; report.isOpen() && !report.finish(problem) &&
+                         !(report.toStandardOutput() && host.outputClosed())) {
         host.say(QStringLiteral("Cannot write %1: %2")
                      .arg(ShellQuoted(options.report, Quoting::Always), problem));
         status = kExitCopyFailed;

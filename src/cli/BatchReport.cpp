@@ -15,27 +15,35 @@ bool BatchReport::open(const QString &path, std::FILE *out, QString &error)
     return false;
 }
 
-void BatchReport::add(qsizetype line, const QString &target, const char *status,
+bool BatchReport::add(qsizetype line, const QString &target, const char *status,
                       const QString &reason)
 {
+    if (m_writeFailed && m_out)
+        return false; // a closed standard output takes nothing more
     QString text = QStringLiteral("{\"line\": %1, \"target\": %2, \"status\": \"%3\"")
                        .arg(line)
                        .arg(JsonString(target), QLatin1String(status));
     if (!reason.isEmpty())
         text += QStringLiteral(", \"reason\": ") + JsonString(reason);
     text += QLatin1String("}\n");
+    bool written = false;
     if (m_out) {
-        m_writeFailed = !WriteText(m_out, text) || m_writeFailed;
+        written = WriteText(m_out, text);
     } else {
         const QByteArray bytes = text.toUtf8();
-        m_writeFailed = m_file.write(bytes) != bytes.size() || m_writeFailed;
+        written = m_file.write(bytes) == bytes.size();
     }
+    m_writeFailed = m_writeFailed || !written;
+    return written;
 }
 
 bool BatchReport::finish(QString &error)
 {
-    if (m_out)
+    if (m_out) {
+        if (m_writeFailed)
+            error = QStringLiteral("standard output did not take all of it");
         return !m_writeFailed;
+    }
     if (!m_writeFailed && m_file.commit())
         return true;
     error = m_file.errorString();

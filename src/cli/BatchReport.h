@@ -16,8 +16,9 @@ public:
     bool isOpen() const { return m_out != nullptr || m_file.isOpen(); }
     bool toStandardOutput() const { return m_out != nullptr; }
 
-    // One name's outcome; `reason` is left out when empty.
-    void add(qsizetype line, const QString &target, const char *status, const QString &reason = {});
+    // One name's outcome; `reason` is left out when empty. False when it
+    // could not be written (errno says why).
+    bool add(qsizetype line, const QString &target, const char *status, const QString &reason = {});
 
     // Gives the report its name. False, saying why in `error`, when some
     // of it could not be written.

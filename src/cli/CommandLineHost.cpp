@@ -110,14 +110,22 @@ void CommandLineHost::skipped(const QString &)
 
 void CommandLineHost::notAttempted(qsizetype line, const QString &name)
 {
-    m_report.add(line, name, "not attempted");
+    record(line, name, "not attempted");
+}
+
+void CommandLineHost::record(qsizetype line, const QString &name, const char *status,
+                             const QString &reason)
+{
+    const bool toldAlready = m_outputClosed || m_outputLost;
+    if (!m_report.add(line, name, status, reason) && m_report.toStandardOutput() && !toldAlready)
+        outputFailed();
 }
 
 void CommandLineHost::tell(const char *status, const QString &reason)
 {
     if (m_reached.empty())
         return;
-    m_report.add(m_reached.front().first, m_reached.front().second, status, reason);
+    record(m_reached.front().first, m_reached.front().second, status, reason);
     m_reached.pop_front();
 }
 
@@ -125,8 +133,12 @@ void CommandLineHost::writeOut(const QString &line)
 {
     if (m_terminals.out) // the progress line's terminal too: a line of its own
         clearProgress();
-    if (WriteText(m_out, line + QLatin1Char('\n')))
-        return;
+    if (!WriteText(m_out, line + QLatin1Char('\n')))
+        outputFailed();
+}
+
+void CommandLineHost::outputFailed()
+{
     if (errno == EPIPE)
         m_outputClosed = true;
     else

@@ -39,6 +39,10 @@ public:
 
 private:
     void writeOut(const QString &line);
+    // Standard output could not be written: closed (EPIPE) or lost.
+    void outputFailed();
+    void record(qsizetype line, const QString &name, const char *status,
+                const QString &reason = {});
     // The outcome of the oldest name reached and not yet told.
     void tell(const char *status, const QString &reason = {});
     void clearProgress();

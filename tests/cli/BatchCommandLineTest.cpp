@@ -525,15 +525,27 @@ private slots:
     }
     // A closed standard output ends the run at the next copy boundary, as
     // SIGPIPE would end the program: not after every name.
+    void closedOutputEndsTheRun_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QByteArray>("firstLine");
+        QTest::newRow("names") << "" << QByteArray("name0.doc\n");
+        QTest::newRow("report") << "--report=-"
+                                << QByteArray("{\"line\": 1, \"target\": \"name0.doc\", "
+                                              "\"status\": \"would copy\"}\n");
+    }
     void closedOutputEndsTheRun()
     {
+        QFETCH(QString, option);
+        QFETCH(QByteArray, firstLine);
         QByteArray list;
         for (int i = 0; i < 200000; ++i)
             list += "name" + QByteArray::number(i) + ".doc\n";
         m_dir.write("list.txt", list);
-        const Result result = shell("{ \"$0\" --dry-run source.doc list.txt; echo $? >status; } | "
-                                    "head -n 1");
-        QCOMPARE(result.out, QByteArray("name0.doc\n"));
+        const Result result = shell(QStringLiteral("{ \"$0\" --dry-run %1 source.doc list.txt; "
+                                                   "echo $? >status; } | head -n 1")
+                                        .arg(option));
+        QCOMPARE(result.out, firstLine);
         QCOMPARE(m_dir.read("status"), QByteArray("141\n"));
         QVERIFY2(result.err.startsWith("Interrupted. ") && !result.err.contains(" 0 not attempted"),
                  result.err.constData());
