@@ -20,7 +20,7 @@ head -c 4096 /dev/urandom >source
 seq -f 'f%03.0f' 1 200 >list
 dd if=/dev/zero of=pending bs=1M count=256 status=none
 waiting=$(awk '/^(Dirty|Writeback):/ { kib += $2 } END { print kib }' /proc/meminfo)
-[ "$waiting" -ge $((128 * 1024)) ] || skip "the system wrote the other data out already (${waiting} KiB wait)"
+[ "$waiting" -ge $((64 * 1024)) ] || skip "the system wrote the other data out already (${waiting} KiB wait)"
 status=0
 strace -f -qq -e trace=syncfs,sync -o trace "$batch" -q source list >out 2>err || status=$?
 fail=0
