@@ -22,7 +22,9 @@ dd if=/dev/zero of=pending bs=1M count=256 status=none
 waiting=$(awk '/^(Dirty|Writeback):/ { kib += $2 } END { print kib }' /proc/meminfo)
 [ "$waiting" -ge $((64 * 1024)) ] || skip "the system wrote the other data out already (${waiting} KiB wait)"
 status=0
-strace -f -qq -e trace=syncfs,sync -o trace "$batch" -q source list >out 2>err || status=$?
+# LeakSanitizer, in a sanitizer build, cannot work under ptrace.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    strace -f -qq -e trace=syncfs,sync -o trace "$batch" -q source list >out 2>err || status=$?
 fail=0
 [ "$status" = 0 ] || { echo "FAIL: exit $status: $(cat err)"; fail=1; }
 [ ! -s trace ] || { echo "FAIL: it flushed the whole file system:"; cat trace; fail=1; }
