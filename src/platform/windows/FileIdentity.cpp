@@ -35,7 +35,7 @@ bool IdentityOf(HANDLE file, const std::wstring &path, FileIdentity &identity)
     if (::GetFileInformationByHandleEx(file, FileIdInfoClass, &full, sizeof full)) {
         identity.volume = full.VolumeSerialNumber;
         std::memcpy(identity.id.data(), full.FileId, sizeof full.FileId);
-        if (isId(identity.id))
+        if (identity.volume != 0 && isId(identity.id))
             return true;
     }
     // Before Windows 8, or a file system that has no 128-bit IDs.
@@ -45,10 +45,11 @@ bool IdentityOf(HANDLE file, const std::wstring &path, FileIdentity &identity)
         identity.volume = info.dwVolumeSerialNumber;
         const ULONGLONG index = (ULONGLONG(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
         std::memcpy(identity.id.data(), &index, sizeof index);
-        if (isId(identity.id) && index != ~ULONGLONG(0))
+        if (identity.volume != 0 && isId(identity.id) && index != ~ULONGLONG(0))
             return true;
     }
-    // No ID: the path the file has now, as the file system spells it.
+    // No ID, or no volume to hold it to: the path the file has now, as the
+    // file system spells it.
     identity = {};
     const std::wstring real = RealPath(file, path);
     if (real.empty())

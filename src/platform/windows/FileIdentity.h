@@ -9,7 +9,9 @@
 // name, another hard link) led there: the volume and the file's ID on it.
 // The ID is the 128-bit one where the system has it (ReFS's do not fit in
 // 64 bits), else the 64-bit file index. Where the file system gives no ID at
-// all (some network redirectors answer 0), the file's final path stands in
+// all (some network redirectors answer 0), or the volume no serial number
+// (0, as Wine answers for every file system mounted below a drive's folder:
+// the same index there may be two files), the file's final path stands in
 // for both, in one case.
 struct FileIdentity {
     ULONGLONG volume = 0;

@@ -214,6 +214,24 @@ private slots:
         QVERIFY(scratchFiles(dir.path()).isEmpty());
     }
 
+    // Two file systems mounted below a drive's folder, whose first files
+    // Wine gives one index and both the volume serial 0: two files.
+    void filesOnTwoVolumesWithOneIndexAreTwoFiles()
+    {
+        const QString volume = qEnvironmentVariable("KELVARRO_SMALL_VOLUME");
+        const QString other = qEnvironmentVariable("KELVARRO_OTHER_VOLUME");
+        if (volume.isEmpty() || other.isEmpty())
+            QSKIP("needs two volumes of its own: tst_filecopier_windows_two_volumes (root) "
+                  "gives them");
+        const QString source = volume + "/f", target = other + "/f";
+        QVERIFY(writeFile(source, "new") && writeFile(target, "old"));
+        if (fileIdentity(source).section(':', 1) != fileIdentity(target).section(':', 1))
+            QSKIP("the two volumes' first files have indexes of their own here");
+        FileCopier copier(source);
+        QCOMPARE(failureOf(copier, target), QString());
+        QCOMPARE(readFile(target), QByteArray("new"));
+    }
+
     // Names Windows resolves itself, written where `copy` writes them: a
     // drive's current folder, and a drive's path in the device namespace.
     void namesAreResolvedAsWindowsDoes_data()

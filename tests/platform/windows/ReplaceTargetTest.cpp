@@ -29,48 +29,78 @@ bool noWait(int retry)
     return retry <= 2;
 }
 
-BOOL replaced(const wchar_t *target, const wchar_t *replacement)
+BOOL replaced(const wchar_t *target, const wchar_t *replacement, const wchar_t *backup)
 {
     ++attempts;
     replacementHidden = ::GetFileAttributesW(replacement) & FILE_ATTRIBUTE_HIDDEN;
-    return SystemReplace(target, replacement);
+    return SystemReplace(target, replacement, backup);
 }
 
 // ERROR_UNABLE_TO_REMOVE_REPLACED, as for a target another program holds:
 // both files keep their names.
-BOOL bothKept(const wchar_t *, const wchar_t *)
+BOOL bothKept(const wchar_t *, const wchar_t *, const wchar_t *)
 {
     ++attempts;
     return failWith(ERROR_UNABLE_TO_REMOVE_REPLACED);
 }
 
 // The same, for a moment.
-BOOL keptOnce(const wchar_t *target, const wchar_t *replacement)
+BOOL keptOnce(const wchar_t *target, const wchar_t *replacement, const wchar_t *backup)
 {
-    return attempts == 0 ? bothKept(target, replacement) : replaced(target, replacement);
+    return attempts == 0 ? bothKept(target, replacement, backup)
+                         : replaced(target, replacement, backup);
 }
 
-// ERROR_UNABLE_TO_MOVE_REPLACEMENT without a backup: the target is gone.
-BOOL targetGone(const wchar_t *target, const wchar_t *)
+// ERROR_UNABLE_TO_MOVE_REPLACEMENT with a backup: both keep their names.
+BOOL notMoved(const wchar_t *, const wchar_t *, const wchar_t *)
 {
     ++attempts;
-    return ::DeleteFileW(target) && failWith(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+    return failWith(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
 }
 
-// ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: the target is under another name.
-BOOL targetMovedAway(const wchar_t *target, const wchar_t *)
+// ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: the target is the backup.
+BOOL targetMovedAway(const wchar_t *target, const wchar_t *, const wchar_t *backup)
 {
     ++attempts;
-    return ::MoveFileW(target, (std::wstring(target) + L".elsewhere").c_str()) &&
+    return ::MoveFileW(target, backup) && failWith(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
+}
+
+// The same, and the name taken before the scratch could have it.
+BOOL targetMovedAwayNameTaken(const wchar_t *target, const wchar_t *, const wchar_t *backup)
+{
+    ++attempts;
+    return ::MoveFileW(target, backup) && ::CreateDirectoryW(target, nullptr) &&
            failWith(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
 }
 
-// The target gone, and its name taken before the scratch could have it.
-BOOL targetGoneNameTaken(const wchar_t *target, const wchar_t *)
+// The process ends between ReplaceFileW's two moves (as Wine's did when its
+// server was killed), or while it waits for a held target.
+struct Crash {};
+BOOL crashed(const wchar_t *target, const wchar_t *, const wchar_t *backup)
 {
-    ++attempts;
-    return ::DeleteFileW(target) && ::CreateDirectoryW(target, nullptr) &&
-           failWith(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+    return ::MoveFileW(target, backup) ? throw Crash() : FALSE;
+}
+bool crashWhileWaiting(int)
+{
+    throw Crash();
+}
+
+// A scratch in `dir` holding "new".
+bool writeScratch(const TempFolder &dir, Scratch &scratch)
+{
+    DWORD wrote = 0;
+    return CreateScratch(LongPath(dir.path() + "/"), scratch) == 0 &&
+           ::WriteFile(scratch.file.get(), "new", 3, &wrote, nullptr) && wrote == 3;
+}
+
+// The files beside t.txt, each as "name up to its random part:content".
+QStringList leftBeside(const TempFolder &dir)
+{
+    QStringList left;
+    for (const QString &name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+        if (name != "t.txt")
+            left << name.section('-', 0, -2) + ':' + dir.read(name);
+    return left;
 }
 
 } // namespace
@@ -90,11 +120,12 @@ private slots:
         QTest::newRow("1175 throughout: both kept, the target untouched")
             << 1 << QByteArray("old") << false << SystemReason(ERROR_UNABLE_TO_REMOVE_REPLACED)
             << 3;
-        QTest::newRow("1176: the target gone, the copy moved to its name")
-            << 2 << QByteArray("new") << false << "the new content was moved to its name" << 1;
+        QTest::newRow("1176: both kept, the target untouched")
+            << 2 << QByteArray("old") << false << SystemReason(ERROR_UNABLE_TO_MOVE_REPLACEMENT)
+            << 1;
         QTest::newRow("1177: the target moved away, the copy moved to its name")
             << 3 << QByteArray("new") << false << "the new content was moved to its name" << 1;
-        QTest::newRow("1176 and the name taken: the copy kept beside it")
+        QTest::newRow("1177 and the name taken: the copy and the old kept beside it")
             << 4 << QByteArray("<unreadable>") << true << "the new content was kept beside it as"
             << 1;
         QTest::newRow("1175 for a moment: replaced when tried again")
@@ -108,13 +139,11 @@ private slots:
         QFETCH(QString, failure);
         QFETCH(int, tries);
         const ReplaceCall calls[] = {
-            replaced, bothKept, targetGone, targetMovedAway, targetGoneNameTaken, keptOnce};
+            replaced, bothKept, notMoved, targetMovedAway, targetMovedAwayNameTaken, keptOnce};
         TempFolder dir;
         dir.write("t.txt", "old");
         Scratch scratch;
-        DWORD wrote = 0;
-        QCOMPARE(CreateScratch(LongPath(dir.path() + "/"), scratch), DWORD(0));
-        QVERIFY(::WriteFile(scratch.file.get(), "new", 3, &wrote, nullptr) && wrote == 3);
+        QVERIFY(writeScratch(dir, scratch));
         const QString name = QString::fromStdWString(scratch.path).section('\\', -1);
         replacementHidden = false;
         attempts = 0;
@@ -128,6 +157,46 @@ private slots:
             QVERIFY(replacementHidden && !QFileInfo(dir.at("t.txt")).isHidden());
         if (scratchKept) // named, so that it can be found
             QVERIFY(told.contains('"' + name + '"'));
+        QCOMPARE(leftBeside(dir), scratchKept
+                                      ? QStringList({".kelvarro-old:old", ".kelvarro-scratch:new"})
+                                      : QStringList());
+    }
+
+    // A crash (a throw here, whose unwinding closes the handles as the
+    // system would) leaves the old content under the target's name or a
+    // backup's, never nothing, nor a copy waiting for a held target.
+    void aCrashLeavesTheOldContentNamed_data()
+    {
+        QTest::addColumn<bool>("held"); // as an editor holds a file: not to be moved
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("while another program holds the target")
+            << true << QByteArray("old") << QStringList();
+        QTest::newRow("between moving the target away and naming the copy")
+            << false << QByteArray("<unreadable>")
+            << QStringList({".kelvarro-old:old", ".kelvarro-scratch:new"});
+    }
+    void aCrashLeavesTheOldContentNamed()
+    {
+        QFETCH(bool, held);
+        QFETCH(QByteArray, target);
+        QFETCH(QStringList, left);
+        TempFolder dir;
+        const std::wstring path = LongPath(dir.write("t.txt", "old"));
+        const UniqueHandle holder(held ? ::CreateFileW(path.c_str(), GENERIC_READ,
+                                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                       OPEN_EXISTING, 0, nullptr)
+                                       : INVALID_HANDLE_VALUE);
+        QCOMPARE(holder.valid(), held);
+        {
+            Scratch scratch;
+            QVERIFY(writeScratch(dir, scratch));
+            QVERIFY_THROWS_EXCEPTION(Crash, ReplaceTarget(scratch, path, FILE_ATTRIBUTE_NORMAL,
+                                                          held ? SystemReplace : crashed,
+                                                          crashWhileWaiting));
+        }
+        QCOMPARE(dir.read("t.txt"), target);
+        QCOMPARE(leftBeside(dir), left);
     }
 };
 
