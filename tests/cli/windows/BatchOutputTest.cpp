@@ -1,6 +1,6 @@
-// What kelvarro-batch writes on Windows: the names as they are, in UTF-8 to
-// a file or pipe and as characters to a console, whose mode it leaves as it
-// found it.
+// What kelvarro-batch writes on Windows: the names as they are, as
+// characters to a console, whose mode it leaves as it found it, in the
+// console's code page to a pipe, else in UTF-8.
 #include "support/FileFixtures.h"
 
 #include <QProcess>
@@ -59,25 +59,55 @@ private slots:
                     "\xEF\xBB\xBF" + (Names + QStringList{Refused}).join("\r\n").toUtf8());
     }
 
-    void redirectedOutputIsUtf8_data()
+    // A file, and a pipe where there is no console, get UTF-8; a pipe from a
+    // program with a console its output code page, in which cmd and
+    // PowerShell read it.
+    void redirectedOutputIsReadAsItIsMeant_data()
     {
         QTest::addColumn<bool>("toFile");
-        QTest::newRow("to a pipe") << false;
-        QTest::newRow("to a file") << true;
+        QTest::addColumn<int>("console"); // its output code page; 0: none
+        QTest::addColumn<int>("written"); // the code page written
+        QTest::addColumn<QStringList>("names");
+        const QStringList lacking{QStringLiteral("файл.txt"), "????.txt", "a?b.txt"};
+        QTest::newRow("to a pipe, no console") << false << 0 << int(CP_UTF8) << Names;
+        QTest::newRow("to a file, no console") << true << 0 << int(CP_UTF8) << Names;
+        QTest::newRow("to a pipe, console in 866") << false << 866 << 866 << lacking;
+        QTest::newRow("to a pipe, console in 65001") << false << 65001 << int(CP_UTF8) << Names;
+        QTest::newRow("to a file, console in 866") << true << 866 << int(CP_UTF8) << Names;
     }
-    void redirectedOutputIsUtf8()
+    void redirectedOutputIsReadAsItIsMeant()
     {
         QFETCH(bool, toFile);
+        QFETCH(int, console);
+        QFETCH(int, written);
+        QFETCH(QStringList, names);
+        ::FreeConsole(); // any console the test was started in stays untouched
+        if (console != 0 && !(::AllocConsole() && ::SetConsoleOutputCP(UINT(console))))
+            QSKIP("no console to start in: Wine makes one only with a display or its null "
+                  "graphics driver (scripts/test-windows sets that)");
         QProcess process;
+        process.setCreateProcessArgumentsModifier([console](QProcess::CreateProcessArguments *run) {
+            run->flags &= ~DWORD(CREATE_NO_WINDOW | DETACHED_PROCESS);
+            if (console == 0)
+                run->flags |= DETACHED_PROCESS;
+        });
         if (toFile)
             process.setStandardOutputFile(m_dir.at("out.txt"));
         startDryRun(process);
         QVERIFY(process.waitForFinished(60000));
+        QVERIFY(console == 0 || ::FreeConsole());
         QCOMPARE(process.exitCode(), 1); // the refused name
-        QCOMPARE(toFile ? m_dir.read("out.txt") : process.readAllStandardOutput(),
-                 (Names.join("\r\n") + "\r\n").toUtf8());
-        const QByteArray err = process.readAllStandardError();
-        QVERIFY2(err.contains(QStringLiteral("\"%1\"").arg(Refused).toUtf8()), err.constData());
+        const auto decoded = [](const QByteArray &bytes, int page) {
+            std::wstring text(bytes.size(), L'\0');
+            text.resize(::MultiByteToWideChar(UINT(page), 0, bytes.constData(), int(bytes.size()),
+                                              text.data(), int(text.size())));
+            return QString::fromStdWString(text);
+        };
+        QCOMPARE(decoded(toFile ? m_dir.read("out.txt") : process.readAllStandardOutput(), written),
+                 names.join("\r\n") + "\r\n");
+        // Standard error is a pipe.
+        const QString err = decoded(process.readAllStandardError(), console ? console : CP_UTF8);
+        QVERIFY2(err.contains(Refused), qPrintable(err));
     }
 
     void consoleShowsTheNamesAndKeepsItsMode()
