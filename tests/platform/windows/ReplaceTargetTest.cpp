@@ -78,6 +78,7 @@ BOOL targetMovedAwayNameTaken(const wchar_t *target, const wchar_t *, const wcha
 struct Crash {};
 BOOL crashed(const wchar_t *target, const wchar_t *, const wchar_t *backup)
 {
+    ++attempts;
     return ::MoveFileW(target, backup) ? throw Crash() : FALSE;
 }
 bool crashWhileWaiting(int)
@@ -130,6 +131,13 @@ private slots:
             << 1;
         QTest::newRow("1175 for a moment: replaced when tried again")
             << 5 << QByteArray("new") << false << QString() << 2;
+        // A crash (a throw here) leaves the old content under the target's
+        // name or a backup's, never nothing, nor a copy waiting for a target
+        // another program holds (as an editor does: it may not be moved).
+        QTest::newRow("a crash between moving the target away and naming the copy")
+            << 6 << QByteArray("<unreadable>") << true << "crashed" << 1;
+        QTest::newRow("a crash while another program holds the target")
+            << 7 << QByteArray("old") << false << "crashed" << 0;
     }
     void noFailureLosesTheNewContent()
     {
@@ -139,64 +147,38 @@ private slots:
         QFETCH(QString, failure);
         QFETCH(int, tries);
         const ReplaceCall calls[] = {
-            replaced, bothKept, notMoved, targetMovedAway, targetMovedAwayNameTaken, keptOnce};
+            replaced, bothKept, notMoved, targetMovedAway, targetMovedAwayNameTaken,
+            keptOnce, crashed,  replaced};
         TempFolder dir;
-        dir.write("t.txt", "old");
+        const std::wstring path = LongPath(dir.write("t.txt", "old"));
+        const UniqueHandle holder(replace == 7 ? ::CreateFileW(path.c_str(), GENERIC_READ,
+                                                               FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                               nullptr, OPEN_EXISTING, 0, nullptr)
+                                               : INVALID_HANDLE_VALUE);
         Scratch scratch;
         QVERIFY(writeScratch(dir, scratch));
         const QString name = QString::fromStdWString(scratch.path).section('\\', -1);
         replacementHidden = false;
         attempts = 0;
-        const QString told = ReplaceTarget(scratch, LongPath(dir.at("t.txt")),
-                                           FILE_ATTRIBUTE_NORMAL, calls[replace], noWait);
+        QString told;
+        try {
+            told = ReplaceTarget(scratch, path, FILE_ATTRIBUTE_NORMAL, calls[replace],
+                                 replace == 7 ? crashWhileWaiting : noWait);
+        } catch (Crash) {
+            told = "crashed";
+            scratch.file.reset(); // as the system closes a crashed program's files
+        }
         QCOMPARE(attempts, tries);
         QCOMPARE(dir.read("t.txt"), target);
         QCOMPARE(dir.read(name), scratchKept ? QByteArray("new") : "<unreadable>");
         QVERIFY2(failure.isEmpty() ? told.isEmpty() : told.contains(failure), qPrintable(told));
         if (failure.isEmpty()) // kept hidden until named, and then seen
             QVERIFY(replacementHidden && !QFileInfo(dir.at("t.txt")).isHidden());
-        if (scratchKept) // named, so that it can be found
+        if (scratchKept && told != "crashed") // named, so that it can be found
             QVERIFY(told.contains('"' + name + '"'));
         QCOMPARE(leftBeside(dir), scratchKept
                                       ? QStringList({".kelvarro-old:old", ".kelvarro-scratch:new"})
                                       : QStringList());
-    }
-
-    // A crash (a throw here, whose unwinding closes the handles as the
-    // system would) leaves the old content under the target's name or a
-    // backup's, never nothing, nor a copy waiting for a held target.
-    void aCrashLeavesTheOldContentNamed_data()
-    {
-        QTest::addColumn<bool>("held"); // as an editor holds a file: not to be moved
-        QTest::addColumn<QByteArray>("target");
-        QTest::addColumn<QStringList>("left");
-        QTest::newRow("while another program holds the target")
-            << true << QByteArray("old") << QStringList();
-        QTest::newRow("between moving the target away and naming the copy")
-            << false << QByteArray("<unreadable>")
-            << QStringList({".kelvarro-old:old", ".kelvarro-scratch:new"});
-    }
-    void aCrashLeavesTheOldContentNamed()
-    {
-        QFETCH(bool, held);
-        QFETCH(QByteArray, target);
-        QFETCH(QStringList, left);
-        TempFolder dir;
-        const std::wstring path = LongPath(dir.write("t.txt", "old"));
-        const UniqueHandle holder(held ? ::CreateFileW(path.c_str(), GENERIC_READ,
-                                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                                       OPEN_EXISTING, 0, nullptr)
-                                       : INVALID_HANDLE_VALUE);
-        QCOMPARE(holder.valid(), held);
-        {
-            Scratch scratch;
-            QVERIFY(writeScratch(dir, scratch));
-            QVERIFY_THROWS_EXCEPTION(Crash, ReplaceTarget(scratch, path, FILE_ATTRIBUTE_NORMAL,
-                                                          held ? SystemReplace : crashed,
-                                                          crashWhileWaiting));
-        }
-        QCOMPARE(dir.read("t.txt"), target);
-        QCOMPARE(leftBeside(dir), left);
     }
 };
 
