@@ -21,6 +21,8 @@
 
 namespace {
 
+constexpr off_t EarlyWriteOut = 1 << 20;
+
 // Read without setting it: setting, even briefly, would widen the mode of a
 // file another thread creates meanwhile.
 mode_t currentUmask()
@@ -176,10 +178,11 @@ bool FileCopier::start(const QString &target)
     }
     copy.place.file
         .reset(); // no longer needed: a waiting copy holds its file and at most its folder
-    // Its write-out starts now, so the disk works while the next copies are
-    // made, and the group's flush waits for little; any error it meets is
+    // A large copy's write-out starts now, so the disk works while the next
+    // copies are made rather than all at the flush; any error it meets is
     // heard there.
-    ::sync_file_range(copy.written().get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (sourceStatus.st_size >= EarlyWriteOut)
+        ::sync_file_range(copy.written().get(), 0, 0, SYNC_FILE_RANGE_WRITE);
     d->group.add(std::move(copy), sourceStatus.st_size);
     return true;
 }

@@ -79,10 +79,12 @@ void GroupCommit::commit()
     // name an empty file after a crash.
     std::vector<QString> failures(m_waiting.size());
     std::vector<int> dataErrors(m_waiting.size());
-    // Every copy's data on the disk before any flush, so that the flushes
-    // that follow find little of ours left and can tell what else waits.
-    for (std::size_t i = 0; i < m_waiting.size(); ++i)
-        dataErrors[i] = waitForData(m_waiting[i]);
+    // Where a journal commit is to carry the group, every copy's data goes
+    // to the disk first: all started, then each waited for.
+    for (const bool wait : {false, true})
+        for (std::size_t i = 0; i < m_waiting.size(); ++i)
+            if (dataErrors[i] == 0)
+                dataErrors[i] = writeOut(m_waiting[i], wait);
     std::map<dev_t, int> flushed; // file system, errno of its flush
     for (std::size_t i = 0; i < m_waiting.size(); ++i) {
         WaitingCopy &copy = m_waiting[i];
@@ -129,7 +131,7 @@ bool GroupCommit::wholeFlush(dev_t device, int fd)
     if (flushFor(device, fd) != StorageFlush::Local)
         return false;
     if (m_littleElseToFlush < 0)
-        m_littleElseToFlush = LittleElseToFlush();
+        m_littleElseToFlush = LittleElseToFlush(m_waitingBytes);
     return m_littleElseToFlush == 1;
 }
 
@@ -144,21 +146,21 @@ int GroupCommit::device(WaitingCopy &copy, dev_t &device)
     return 0;
 }
 
-// Waits until a copy's data, whose write-out began when it was written, is
-// on the disk (not yet past its cache): 0 or the errno.
-int GroupCommit::waitForData(WaitingCopy &copy)
+// Starts, or with `wait` waits for, the write-out of a copy's data to the
+// disk (not yet past its cache), where a journal commit is to carry it: 0
+// or the errno.
+int GroupCommit::writeOut(WaitingCopy &copy, bool wait)
 {
     dev_t on = 0;
     if (const int error = device(copy, on))
         return error;
-    const StorageFlush flush = flushFor(on, copy.written().get());
-    if (flush != StorageFlush::Journal && flush != StorageFlush::Local)
+    if (copy.kind == WaitingCopy::InPlace ||
+        flushFor(on, copy.written().get()) != StorageFlush::Journal)
         return 0;
-    return ::sync_file_range(copy.written().get(), 0, 0,
-                             SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
-                                 SYNC_FILE_RANGE_WAIT_AFTER) == 0
-               ? 0
-               : errno;
+    const unsigned flags =
+        wait ? SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER
+             : SYNC_FILE_RANGE_WRITE;
+    return ::sync_file_range(copy.written().get(), 0, 0, flags) == 0 ? 0 : errno;
 }
 
 // Puts a copy's content on its storage and hears every error the file system

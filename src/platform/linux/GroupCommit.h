@@ -54,7 +54,7 @@ private:
     StorageFlush flushFor(dev_t device, int fd);
     bool wholeFlush(dev_t device, int fd);
     int device(WaitingCopy &copy, dev_t &device);
-    int waitForData(WaitingCopy &copy);
+    int writeOut(WaitingCopy &copy, bool wait);
     int settle(WaitingCopy &copy, std::map<dev_t, int> &flushed);
     QString name(WaitingCopy &copy) const;
     void flushNames(std::vector<QString> &failures);

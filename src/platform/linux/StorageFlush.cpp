@@ -69,7 +69,7 @@ StorageFlush StorageFlushFor(int fd, dev_t device)
     }
 }
 
-bool LittleElseToFlush()
+bool LittleElseToFlush(qint64 ours)
 {
     QFile info(QStringLiteral("/proc/meminfo"));
     if (!info.open(QIODevice::ReadOnly))
@@ -78,5 +78,5 @@ bool LittleElseToFlush()
     for (const QByteArray &line : info.readAll().split('\n'))
         if (line.startsWith("Dirty:") || line.startsWith("Writeback:"))
             waiting += line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toLongLong();
-    return waiting <= LittleKiB;
+    return waiting - ours / 1024 <= LittleKiB;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <sys/types.h>
 
 // How copies written to the file system holding `fd` are put on its storage.
@@ -25,6 +26,6 @@ enum class StorageFlush {
 StorageFlush StorageFlushFor(int fd, dev_t device);
 
 // Whether so little data of other programs waits to be written (the
-// system's dirty and writeback pages, once our own were written) that a
+// system's dirty and writeback pages, less `ours` bytes of our own) that a
 // whole file system's flush costs about what our own would.
-bool LittleElseToFlush();
+bool LittleElseToFlush(qint64 ours);
