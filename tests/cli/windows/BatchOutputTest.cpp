@@ -110,6 +110,36 @@ private slots:
         QVERIFY2(err.contains(Refused), qPrintable(err));
     }
 
+    // Windows' own habits: /? asks for help, wherever it stands before
+    // "--"; a list piped in is read from standard input.
+    void windowsHelpAndPipedLists_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("out"); // how standard output begins
+        QTest::newRow("/?") << QStringList{"/?"} << QByteArray() << QByteArray("usage: ");
+        QTest::newRow("/? after the paths")
+            << QStringList{"source.txt", "list.txt", "/?"} << QByteArray() << QByteArray("usage: ");
+        QTest::newRow("list from a pipe")
+            << QStringList{"--dry-run", "source.txt", "-"} << QByteArray("piped.txt\r\n")
+            << QByteArray("piped.txt\r\n");
+    }
+    void windowsHelpAndPipedLists()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, out);
+        QProcess process;
+        process.setWorkingDirectory(m_dir.path());
+        process.start(m_program, arguments);
+        process.write(input);
+        process.closeWriteChannel();
+        QVERIFY(process.waitForFinished(60000));
+        const QByteArray written = process.readAllStandardOutput();
+        QVERIFY2(written.startsWith(out), written.constData());
+        QCOMPARE(process.exitCode(), 0);
+    }
+
     void consoleShowsTheNamesAndKeepsItsMode()
     {
         ::FreeConsole(); // any console the test was started in stays untouched
