@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr off_t EarlyWriteOut = 1 << 20;
-
 // Read without setting it: setting, even briefly, would widen the mode of a
 // file another thread creates meanwhile.
 mode_t currentUmask()
@@ -178,11 +176,6 @@ bool FileCopier::start(const QString &target)
     }
     copy.place.file
         .reset(); // no longer needed: a waiting copy holds its file and at most its folder
-    // A large copy's write-out starts now, so the disk works while the next
-    // copies are made rather than all at the flush; any error it meets is
-    // heard there.
-    if (sourceStatus.st_size >= EarlyWriteOut)
-        ::sync_file_range(copy.written().get(), 0, 0, SYNC_FILE_RANGE_WRITE);
     d->group.add(std::move(copy), sourceStatus.st_size);
     return true;
 }

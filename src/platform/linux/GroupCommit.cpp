@@ -26,6 +26,8 @@ constexpr long NeededForOne = 8;
 // Past this many folders named into on one file system in a group, the file
 // system is flushed whole where that costs no more than our own flushes.
 constexpr std::size_t MaximumFolders = 64;
+// From this size a copy's write-out starts as soon as it is written.
+constexpr qint64 EarlyWriteOut = 1 << 20;
 
 // As many copies as the descriptors free now leave room for, at least one.
 std::size_t groupLimit()
@@ -61,6 +63,18 @@ bool GroupCommit::waitsFor(const WalkedPath &place)
 
 void GroupCommit::add(WaitingCopy copy, qint64 bytes)
 {
+    // The write-out starts now, so the disk works while the next copies are
+    // made, where the commit will wait for this file's data on its own: a
+    // large copy, one a journal commit is to carry, or one to be flushed by
+    // itself because much else waits to be written. Any error is heard then.
+    dev_t on = 0;
+    if (device(copy, on) == 0) {
+        const int fd = copy.written().get();
+        const StorageFlush flush = flushFor(on, fd);
+        if (bytes >= EarlyWriteOut || flush == StorageFlush::Journal ||
+            (flush == StorageFlush::Local && !wholeFlush(on, fd)))
+            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
     m_waitingBytes += bytes;
     m_waitingNames.insert(nameKey(copy.place));
     if (copy.place.exists)
