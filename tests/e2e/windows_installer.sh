@@ -8,8 +8,11 @@
 # "Hide this at next startup" ticked and read back from the registry, Load
 # Sample/Example Files, Start Saving, the copies byte for byte), a second
 # start from the Start menu without the splash and a long run into the
-# user's Documents folder shot while under way, then a silent uninstall
-# that leaves nothing of the program behind but the user's own setting.
+# user's Documents folder shot while under way; an update and the
+# uninstaller, each stopped by a kelvarro-batch run under way, an install
+# into a folder of the user's choice that an update keeps, then a silent
+# uninstall that leaves nothing of the program behind but the user's own
+# setting.
 # Usage: windows_installer.sh INSTALLER ARTIFACT-DIR
 # Exit 77: tools missing, skipped.
 set -euo pipefail
@@ -80,6 +83,7 @@ user_install=$(unix_path "$(windows_folder LOCALAPPDATA)")/Programs/Kelvarro
 # prefix has not.
 mkdir -p "${user_install%/*}"
 run_wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall' /f >/dev/null
+mkdir -p "$drive_c/Tools"
 settle
 inventory >"$scratch/before"
 
@@ -300,7 +304,51 @@ for copy in "$documents"long-copy-*; do
 done
 stop_program
 
-run_wine "$installed/Uninstall.exe" /S
+# Installed into a folder of the user's choice (/D), an update without /D
+# goes there again, not into Program Files. (C:\Tools is the user's: it
+# stays after the uninstall.)
+tools_dir='C:\Tools\Kelvarro'
+tools=$drive_c/Tools/Kelvarro
+run_wine "$installer" /S "/D=$tools_dir"
+settle
+[ -f "$tools/kelvarro.exe" ] && [ ! -e "$installed" ] || fail "not moved to $tools_dir by /D"
+run_wine "$installer" /S
+settle
+[ -f "$tools/kelvarro.exe" ] && [ ! -e "$installed" ] ||
+    fail "an update without /D left $tools_dir"
+[ "$(registry_value "$uninstall_key" UninstallString)" = "\"$tools_dir\\Uninstall.exe\"" ] ||
+    fail "Add/Remove Programs names $(registry_value "$uninstall_key" UninstallString)"
+
+# A kelvarro-batch run under way: neither an update nor the uninstaller
+# touches a file of the install; each stops with status 2. (The uninstaller
+# in place, _?= last, tells how it ended; started plainly, it hands over to
+# a copy of itself and ends at once.)
+manifest() { (cd "$1" && find . -type f -exec md5sum {} + | sort); }
+manifest "$tools" >"$scratch/installed"
+seq -f 'busy-%05g.txt' 0 19999 >"$scratch/batch/busy.txt"
+(cd "$scratch/batch" && exec "$wine" "$tools_dir\\kelvarro-batch.exe" --quiet \
+    "$tools_dir\\Samples\\sample.txt" busy.txt >/dev/null 2>>"$scratch/wine.stderr") &
+batch_pid=$!
+for _ in $(seq 1 300); do
+    [ -n "$(find "$scratch/batch" -name 'busy-*' -print -quit)" ] && break
+    sleep 0.05
+done
+[ -n "$(find "$scratch/batch" -name 'busy-*' -print -quit)" ] || fail "the busy run made no copy"
+status=0
+run_wine "$installer" /S || status=$?
+[ "$status" -eq 2 ] || fail "an update over a running kelvarro-batch ended with $status, not 2"
+status=0
+run_wine "$tools/Uninstall.exe" /S "_?=$tools_dir" || status=$?
+[ "$status" -eq 2 ] || fail "uninstalling under a running kelvarro-batch ended with $status, not 2"
+manifest "$tools" | cmp -s - "$scratch/installed" ||
+    fail "the install changed under a running kelvarro-batch"
+[ -n "$(registry_value "$uninstall_key" UninstallString)" ] ||
+    fail "the Add/Remove Programs entry went under a running kelvarro-batch"
+kill "$batch_pid"
+wait "$batch_pid" || true
+settle
+
+run_wine "$tools/Uninstall.exe" /S
 settle
 # The uninstaller runs from a copy in the Temp folder, which it leaves for
 # Windows to delete at the next restart: restart, as Wine does it.
