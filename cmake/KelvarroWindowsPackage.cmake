@@ -123,8 +123,13 @@ set(CPACK_SYSTEM_NAME win64)
 # The installer records its folder under the vendor's key; the stock
 # uninstaller removes the program's key but leaves the vendor's, now empty.
 # (Backslashes doubled twice: once for this file, once for CPack's.)
+# Run plainly, the uninstaller runs from a copy of itself in a folder of its
+# own in Temp, which NSIS deletes at the next restart but leaves the folder:
+# that goes at the restart too, after the copy.
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
     "DeleteRegKey SHCTX 'Software\\\\${CPACK_PACKAGE_VENDOR}\\\\${CPACK_PACKAGE_INSTALL_DIRECTORY}'
-  DeleteRegKey /ifempty SHCTX 'Software\\\\${CPACK_PACKAGE_VENDOR}'")
+  DeleteRegKey /ifempty SHCTX 'Software\\\\${CPACK_PACKAGE_VENDOR}'
+  StrCmp $EXEDIR $INSTDIR +2
+    RMDir /REBOOTOK $EXEDIR")
 
 include(CPack)

@@ -350,19 +350,16 @@ settle
 
 run_wine "$tools/Uninstall.exe" /S
 settle
-# The uninstaller runs from a copy in the Temp folder, which it leaves for
-# Windows to delete at the next restart: restart, as Wine does it.
+# The uninstaller runs from a copy in a folder of its own in Temp, both of
+# which it leaves for Windows to delete at the next restart: restart, as
+# Wine does it.
 run_wine wineboot --restart
 settle
 inventory >"$scratch/after"
 # Allowed to stay: what the program itself wrote, the user's setting, as on
-# Windows; and the uninstaller's working folder, once empty, which NSIS
-# leaves in the Temp folder on Windows as well.
+# Windows.
 left=$(comm -13 "$scratch/before" "$scratch/after" |
     grep -v -e '^Software\\\\VB and VBA Program Settings' || true)
-for folder in $(grep -E '^\./users/[^/]+/Temp/~nsu[^/]*\.tmp$' <<<"$left"); do
-    [ -z "$(ls -A "$drive_c/$folder")" ] && left=$(grep -vxF "$folder" <<<"$left" || true)
-done
 [ -z "$left" ] || fail "left behind after uninstalling: $left"
 if grep -rqil -e kelvarro -e quintrel "$WINEPREFIX/system.reg" "$drive_c"; then
     fail "Kelvarro is still named in: $(grep -ril -e kelvarro -e quintrel "$WINEPREFIX/system.reg" "$drive_c")"
