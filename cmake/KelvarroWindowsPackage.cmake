@@ -8,6 +8,10 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY Kelvarro)
 set(CPACK_PACKAGE_EXECUTABLES kelvarro Kelvarro)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR NSIS ZIP)
+# One package, whatever install components the build names: in component
+# mode CPack's installer drops CPACK_NSIS_DEFINES below and is built as a
+# 32-bit program.
+set(CPACK_MONOLITHIC_INSTALL ON)
 set(CPACK_OUTPUT_FILE_PREFIX packages)
 
 # Per machine into Program Files (64-bit) when the user can elevate, else per
