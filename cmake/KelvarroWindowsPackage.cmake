@@ -8,8 +8,9 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY Kelvarro)
 set(CPACK_PACKAGE_EXECUTABLES kelvarro Kelvarro)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR NSIS ZIP)
-# One program folder whole: the parts kept apart for the Debian packages
-# (the component `batch`) are not installer components here.
+# One package, whatever install components the build names: in component
+# mode CPack's installer drops CPACK_NSIS_DEFINES below and is built as a
+# 32-bit program.
 set(CPACK_MONOLITHIC_INSTALL ON)
 set(CPACK_OUTPUT_FILE_PREFIX packages)
 
@@ -53,12 +54,31 @@ kelvarro_nsis_change("@CPACK_NSIS_CREATE_ICONS@\n" "\
 # runs in place, so it is deleted, with its emptied folder, once it is done.
 set(kelvarro_uninstall_key
     "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@")
+# Before that, a Kelvarro program running from that install (or, for a new
+# one, from the folder being installed into) stops the installer, and the
+# uninstaller, before they touch a file (packaging/windows/RunningKelvarro.nsh).
+# An update without /D goes into the folder the earlier install of the
+# same kind (for all users, or the user's own) was recorded in.
+kelvarro_nsis_change("  !include Sections.nsh\n" "  !include Sections.nsh
+  !include \"${PROJECT_SOURCE_DIR}/packaging/windows/RunningKelvarro.nsh\"
+  !insertmacro KELVARRO_STOP_IF_RUNNING \"\"
+  !insertmacro KELVARRO_STOP_IF_RUNNING \"un.\"
+")
+kelvarro_nsis_change("  Var IS_DEFAULT_INSTALLDIR\n" "  Var IS_DEFAULT_INSTALLDIR
+  Var KELVARRO_RECORDED
+  Var KELVARRO_RECORDED_FOR
+")
 kelvarro_nsis_change("  ReadRegStr $0 HKLM \"${kelvarro_uninstall_key}\" \"UninstallString\"\n" "\
   ReadRegStr $0 HKCU \"${kelvarro_uninstall_key}\" \"UninstallString\"
-  StrCmp $0 \"\" 0 +2
+  StrCpy $KELVARRO_RECORDED_FOR \"JustMe\"
+  StrCmp $0 \"\" 0 +3
     ReadRegStr $0 HKLM \"${kelvarro_uninstall_key}\" \"UninstallString\"
+    StrCpy $KELVARRO_RECORDED_FOR \"AllUsers\"
 ")
 kelvarro_nsis_change("  ExecWait '\"$0\" /S _?=$3' ;Do not copy the uninstaller to a temp file\n\n  IfErrors uninst_failed inst\n" "\
+  StrCpy $KELVARRO_RECORDED $3
+  Push $3
+  Call KelvarroStopIfRunning
   ExecWait '\"$0\" /S _?=$3' $1
   IfErrors uninst_failed
   StrCmp $1 0 0 uninst_failed
@@ -66,7 +86,18 @@ kelvarro_nsis_change("  ExecWait '\"$0\" /S _?=$3' ;Do not copy the uninstaller 
   RMDir \"$3\"
   Goto inst
 ")
+kelvarro_nsis_change("  StrCmp \"@CPACK_NSIS_MODIFY_PATH@\" \"ON\" 0 noOptionsPage\n" "\
+  StrCmp $IS_DEFAULT_INSTALLDIR 1 0 kelvarro_recorded_done
+  StrCmp $KELVARRO_RECORDED \"\" kelvarro_recorded_done
+  StrCmp $KELVARRO_RECORDED_FOR $SV_ALLUSERS 0 kelvarro_recorded_done
+    StrCpy $INSTDIR $KELVARRO_RECORDED
+  kelvarro_recorded_done:
+  StrCmp \"@CPACK_NSIS_MODIFY_PATH@\" \"ON\" 0 noOptionsPage
+")
+set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "Push $INSTDIR\n  Call KelvarroStopIfRunning")
 kelvarro_nsis_change("Function un.onInit\n" "Function un.onInit
+  Push $INSTDIR
+  Call un.KelvarroStopIfRunning
   ReadRegStr $0 HKCU \"${kelvarro_uninstall_key}\" \"UninstallString\"
   StrCmp $0 \"$\\\"$INSTDIR\\@CPACK_NSIS_UNINSTALL_NAME@.exe$\\\"\" done
 ")
@@ -96,8 +127,13 @@ set(CPACK_SYSTEM_NAME win64)
 # The installer records its folder under the vendor's key; the stock
 # uninstaller removes the program's key but leaves the vendor's, now empty.
 # (Backslashes doubled twice: once for this file, once for CPack's.)
+# Run plainly, the uninstaller runs from a copy of itself in a folder of its
+# own in Temp, which NSIS deletes at the next restart but leaves the folder:
+# that goes at the restart too, after the copy.
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
     "DeleteRegKey SHCTX 'Software\\\\${CPACK_PACKAGE_VENDOR}\\\\${CPACK_PACKAGE_INSTALL_DIRECTORY}'
-  DeleteRegKey /ifempty SHCTX 'Software\\\\${CPACK_PACKAGE_VENDOR}'")
+  DeleteRegKey /ifempty SHCTX 'Software\\\\${CPACK_PACKAGE_VENDOR}'
+  StrCmp $EXEDIR $INSTDIR +2
+    RMDir /REBOOTOK $EXEDIR")
 
 include(CPack)
