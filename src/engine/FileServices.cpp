@@ -55,15 +55,34 @@ bool IsMultiByteUtf8(const QByteArray &bytes)
     return multiByte;
 }
 
+// Whether the bytes end inside a UTF-8 character, which a decoder keeps
+// waiting for the rest of and never gives.
+bool endsInsideCharacter(const QByteArray &bytes)
+{
+    for (qsizetype back = 1; back <= 4 && back <= bytes.size(); ++back) {
+        const auto c = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if ((c & 0xC0) == 0x80)
+            continue; // a continuation byte: its lead stands further back
+        const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return length > back;
+    }
+    return false;
+}
+
 } // namespace
 
 NarrowTextDecoder::NarrowTextDecoder(const QByteArray &bytes)
     : m_utf8(bytes.startsWith("\xef\xbb\xbf") || IsMultiByteUtf8(bytes)),
+      m_cutAtEnd(m_utf8 && endsInsideCharacter(bytes)),
       m_utf8Decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom)
 {
 }
 
 QString NarrowTextDecoder::operator()(QByteArrayView piece, bool last)
 {
-    return m_utf8 ? m_utf8Decoder(piece) : m_narrow(piece, last);
+    if (!m_utf8)
+        return m_narrow(piece, last);
+    // A character cut short at the very end is said to be one, not dropped,
+    // so that no name is silently shortened.
+    return m_utf8Decoder(piece) + (last && m_cutAtEnd ? QString(QChar(0xFFFD)) : QString());
 }

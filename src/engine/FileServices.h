@@ -25,6 +25,7 @@ public:
 
 private:
     bool m_utf8;
+    bool m_cutAtEnd; // UTF-8 ending inside a character
     QStringDecoder m_utf8Decoder;
     NarrowNameDecoder m_narrow;
 };

@@ -411,6 +411,10 @@ private slots:
             << QByteArray("\xef\xbb\xbf"
                           "caf\xc3\xa9")
             << QStringLiteral("\uFEFFcafé");
+        QTest::newRow("utf-8 cut inside its last character says so")
+            << QByteArray("\xef\xbb\xbf"
+                          "caf\xc3")
+            << QStringLiteral("\uFEFFcaf\uFFFD");
         QTest::newRow("unmarked utf-8 is utf-8 in any code page")
             << QByteArray("Urkunde S\xc3\xb6ren Wei\xc3\x9f \xe2\x82\xac\xf0\x9f\x98\x80")
             << QStringLiteral("Urkunde S\u00f6ren Wei\u00df \u20ac\U0001F600");
