@@ -32,7 +32,9 @@ mkfifo "$scratch/hold"
 faultfs_pid=$!
 exec 7>"$scratch/hold"
 trap 'status=$?; [ -z "$program_pid" ] || { kill "$program_pid"; wait "$program_pid" || true; } 2>/dev/null
-    exec 7>&-; wait "$faultfs_pid" 2>/dev/null || true; (exit $status); finish' EXIT
+    exec 7>&-; wait "$faultfs_pid" 2>/dev/null || true
+    umount -l "$scratch/mnt" 2>/dev/null || true # a faultfs ended before it unmounted
+    (exit $status); finish' EXIT
 for _ in $(seq 1 100); do
     mountpoint -q "$scratch/mnt" && break
     kill -0 "$faultfs_pid" 2>/dev/null || skip "cannot mount FUSE here: $(cat "$scratch/faultfs.log")"
