@@ -67,14 +67,17 @@ void GroupCommit::add(WaitingCopy copy, qint64 bytes)
     // made, where the commit will wait for this file's data on its own: a
     // large copy, one a journal commit is to carry, or one to be flushed by
     // itself because much else waits to be written. Any error is heard then.
-    dev_t on = 0;
-    if (device(copy, on) == 0) {
-        const int fd = copy.written().get();
-        const StorageFlush flush = flushFor(on, fd);
-        if (bytes >= EarlyWriteOut || flush == StorageFlush::Journal ||
-            (flush == StorageFlush::Local && !wholeFlush(on, fd)))
-            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    }
+    const int fd = copy.written().get();
+    // A scratch file is where its folder is; a target written in place may
+    // be a file mounted over its name.
+    struct stat status = copy.place.folderStatus;
+    if (copy.kind == WaitingCopy::InPlace)
+        ::fstat(fd, &status); // of an open file: a failure leaves the folder's
+    copy.device = status.st_dev;
+    const StorageFlush flush = flushFor(copy.device, fd);
+    if (bytes >= EarlyWriteOut || flush == StorageFlush::Journal ||
+        (flush == StorageFlush::Local && !wholeFlush(copy.device, fd)))
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     m_waitingBytes += bytes;
     m_waitingNames.insert(nameKey(copy.place));
     if (copy.place.exists)
@@ -149,27 +152,13 @@ bool GroupCommit::wholeFlush(dev_t device, int fd)
     return m_littleElseToFlush == 1;
 }
 
-// The file system a copy's file is on: a scratch file's is its folder's; a
-// target written in place may be a file mounted over its name.
-int GroupCommit::device(WaitingCopy &copy, dev_t &device)
-{
-    struct stat status = copy.place.folderStatus;
-    if (copy.kind == WaitingCopy::InPlace && ::fstat(copy.written().get(), &status) != 0)
-        return errno;
-    device = status.st_dev;
-    return 0;
-}
-
 // Starts, or with `wait` waits for, the write-out of a copy's data to the
 // disk (not yet past its cache), where a journal commit is to carry it: 0
 // or the errno.
 int GroupCommit::writeOut(WaitingCopy &copy, bool wait)
 {
-    dev_t on = 0;
-    if (const int error = device(copy, on))
-        return error;
     if (copy.kind == WaitingCopy::InPlace ||
-        flushFor(on, copy.written().get()) != StorageFlush::Journal)
+        flushFor(copy.device, copy.written().get()) != StorageFlush::Journal)
         return 0;
     const unsigned flags =
         wait ? SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER
@@ -182,20 +171,17 @@ int GroupCommit::writeOut(WaitingCopy &copy, bool wait)
 int GroupCommit::settle(WaitingCopy &copy, std::map<dev_t, int> &flushed)
 {
     UniqueFd &written = copy.written();
-    struct stat status {};
-    if (const int error = device(copy, status.st_dev))
-        return error;
-    const StorageFlush flush = flushFor(status.st_dev, written.get());
-    if (flush == StorageFlush::Journal && copy.kind != WaitingCopy::InPlace) {
-        // Its data is on the disk; the folder's flush commits the journal,
-        // which empties the disk's cache first.
-    } else if (wholeFlush(status.st_dev, written.get())) {
-        auto [whole, first] = flushed.try_emplace(status.st_dev, 0);
+    const StorageFlush flush = flushFor(copy.device, written.get());
+    // Where a journal commit carries it, its data is on the disk already and
+    // the folder's flush empties the disk's cache.
+    const bool carried = flush == StorageFlush::Journal && copy.kind != WaitingCopy::InPlace;
+    if (!carried && wholeFlush(copy.device, written.get())) {
+        auto [whole, first] = flushed.try_emplace(copy.device, 0);
         if (first && ::syncfs(written.get()) != 0)
             whole->second = errno;
         if (whole->second != 0)
             return whole->second;
-    } else if (flush != StorageFlush::None && ::fdatasync(written.get()) != 0) {
+    } else if (!carried && flush != StorageFlush::None && ::fdatasync(written.get()) != 0) {
         return errno;
     }
     // A FUSE server or a network file system may report a failed write only

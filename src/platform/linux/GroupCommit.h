@@ -19,6 +19,7 @@ struct WaitingCopy {
     WalkedPath place; // the folder and name, and what was there; not the file
     Scratch scratch;  // New, Replace
     UniqueFd inPlace; // InPlace: the target, open for writing
+    dev_t device = 0; // the file system written to, once added to a group
     UniqueFd &written() { return kind == InPlace ? inPlace : scratch.fd; }
 };
 
@@ -53,7 +54,6 @@ private:
     NameKey nameKey(const WalkedPath &place);
     StorageFlush flushFor(dev_t device, int fd);
     bool wholeFlush(dev_t device, int fd);
-    int device(WaitingCopy &copy, dev_t &device);
     int writeOut(WaitingCopy &copy, bool wait);
     int settle(WaitingCopy &copy, std::map<dev_t, int> &flushed);
     QString name(WaitingCopy &copy) const;
