@@ -122,7 +122,7 @@ for page in kelvarro kelvarro-batch; do
     [ -f "$man_page" ] || fail "no manual page $page(1)"
     lint=$(zcat "$man_page" | mandoc -T lint -W warning 2>&1) || fail "mandoc: $lint"
 done
-zcat "$usr/share/man/man1/kelvarro-batch.1.gz" | grep -qF 'dry\-run' ||
+grep -qF 'dry\-run' <(zcat "$usr/share/man/man1/kelvarro-batch.1.gz") ||
     fail "the kelvarro-batch manual page does not describe --dry-run"
 
 step "kelvarro-batch from the package"

@@ -10,7 +10,7 @@ batch=$(realpath "$1")
 
 . "$(dirname "$0")/image-test.sh"
 needs_root_and unshare
-! ldd "$batch" 2>/dev/null | grep -q libasan || skip "AddressSanitizer itself needs /proc"
+! grep -q libasan <(ldd "$batch" 2>/dev/null) || skip "AddressSanitizer itself needs /proc"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
