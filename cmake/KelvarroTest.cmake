@@ -10,6 +10,10 @@ endif()
 # tests/support/wine-test.sh, in the Wine prefix scripts/test-windows makes.
 if(WIN32 AND CMAKE_CROSSCOMPILING)
     set(KELVARRO_TEST_LAUNCHER ${PROJECT_SOURCE_DIR}/tests/support/wine-test.sh)
+    # Qt for Windows' own plugins, offscreen among them (bin/ has only what
+    # the programs ship), as Wine's drive Z: shows them. Without a platform
+    # plugin Qt would stop on a message box no one can answer there.
+    set(KELVARRO_TEST_ENVIRONMENT "QT_PLUGIN_PATH=Z:${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}")
 endif()
 
 function(kelvarro_add_test name)
@@ -20,9 +24,9 @@ function(kelvarro_add_test name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
         CROSSCOMPILING_EMULATOR "${KELVARRO_TEST_LAUNCHER}")
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KELVARRO_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
-        TIMEOUT 300)
+    set(environment QT_QPA_PLATFORM=offscreen KELVARRO_BIN_DIR=${CMAKE_BINARY_DIR}/bin
+        ${KELVARRO_TEST_ENVIRONMENT})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
     if(ARG_LABELS)
         set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
         if("engine" IN_LIST ARG_LABELS)

@@ -8,6 +8,12 @@ if [ -z "${WINEPREFIX:-}" ]; then
     echo "wine-test.sh: WINEPREFIX is not set; run the Windows tests through scripts/test-windows" >&2
     exit 1
 fi
+# Wine hands a program none of the QT_* variables (a Linux Qt's settings
+# would mislead a Windows Qt) and passes WINEQT_* on as QT_* instead: so
+# that CTest's QT_QPA_PLATFORM and QT_PLUGIN_PATH reach the test.
+for name in $(env | sed -n 's/^\(QT_[A-Za-z0-9_]*\)=.*/\1/p'); do
+    eval "export WINE$name=\"\$$name\""
+done
 report=$(mktemp "${TMPDIR:-/tmp}/kelvarro-wine-test.XXXXXX") || exit 1
 "${KELVARRO_WINE:-wine64}" "$@" -o "Z:$(printf '%s' "$report" | tr / '\\'),txt"
 status=$?
