@@ -1,5 +1,7 @@
 #include "ui/system/FileDialogChooser.h"
 
+#include "ui/platform/SystemFileDialog.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -28,6 +30,11 @@ void KeepDialogMemoryInProcess()
 
 QString FileDialogChooser::chooseFile(const QString &title, const QStringList &nameFilters)
 {
+    if (const std::optional<QString> chosen =
+            ChooseWithSystemDialog(m_owner, title, nameFilters, m_lastFolder)) {
+        rememberChoice(*chosen);
+        return QDir::toNativeSeparators(*chosen);
+    }
     KeepDialogMemoryInProcess();
     QFileDialog dialog(m_owner);
     PrepareOpenFileDialog(dialog, title, nameFilters);

@@ -7,8 +7,9 @@
 class QFileDialog;
 class QWidget;
 
-// The open-file dialog as a modal QFileDialog over the owner window; what
-// the dialog remembers stays in the process.
+// The open-file dialog, modal over the owner window: the system's own where
+// it has one (Windows'), else a QFileDialog; what the dialog remembers stays
+// in the process.
 class FileDialogChooser : public OpenFileDialog {
 public:
     explicit FileDialogChooser(QWidget *owner = nullptr) : m_owner(owner) {}
@@ -25,8 +26,8 @@ private:
 
 // Keeps what Qt's own file dialog remembers (history, last folder, its
 // view) in the process: Qt would write it to a file in the user's
-// configuration folder. (Where the dialog is the desktop's own, as on
-// Windows, Qt keeps nothing of it.)
+// configuration folder. (On Windows it would write the registry, which no
+// path turns away: there the system's dialog is asked directly.)
 void KeepDialogMemoryInProcess();
 
 // Sets up a dialog for choosing one existing file. The filters' pattern

@@ -1,5 +1,7 @@
 #include "ui/platform/SystemTaskbarProgress.h"
 
+#include "ui/platform/windows/NativeWindow.h"
+
 #include <windows.h>
 
 #include <objbase.h>
@@ -50,20 +52,13 @@ struct SystemTaskbarProgress::Entry {
     }
 };
 
-namespace {
-HWND handleOf(QWidget *owner)
-{
-    return owner ? reinterpret_cast<HWND>(owner->window()->winId()) : nullptr;
-}
-} // namespace
-
 SystemTaskbarProgress::SystemTaskbarProgress() : m_entry(std::make_unique<Entry>()) {}
 
 SystemTaskbarProgress::~SystemTaskbarProgress() = default;
 
 void SystemTaskbarProgress::setProgress(qsizetype done, qsizetype total)
 {
-    const HWND window = handleOf(m_owner);
+    const HWND window = NativeWindowOf(m_owner);
     ITaskbarList3 *list = window && total > 0 ? m_entry->taskbar() : nullptr;
     if (!list)
         return;
@@ -74,14 +69,14 @@ void SystemTaskbarProgress::setProgress(qsizetype done, qsizetype total)
 
 void SystemTaskbarProgress::setPaused()
 {
-    const HWND window = handleOf(m_owner);
+    const HWND window = NativeWindowOf(m_owner);
     if (window && m_entry->list)
         m_entry->check(m_entry->list->SetProgressState(window, TBPF_PAUSED));
 }
 
 void SystemTaskbarProgress::clear()
 {
-    const HWND window = handleOf(m_owner);
+    const HWND window = NativeWindowOf(m_owner);
     if (window && m_entry->list)
         m_entry->check(m_entry->list->SetProgressState(window, TBPF_NOPROGRESS));
 }
