@@ -76,6 +76,7 @@ int run(const BatchOptions &options, std::FILE *out, std::FILE *err, Terminals t
     runOptions.nulSeparated = options.nulSeparated;
     runOptions.tellNotAttempted = report.isOpen();
     runOptions.keepExisting = options.noClobber;
+    runOptions.backup = options.backup;
     const BatchSaveSummary summary = RunBatchSave(options.source, options.list, host, runOptions);
     if (!summary.checksPassed)
         return kExitCheckFailed; // an unfinished report is never named

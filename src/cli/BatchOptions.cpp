@@ -1,5 +1,6 @@
 #include "cli/BatchOptions.h"
 
+#include "cli/BackupOption.h"
 #include "cli/ShellQuote.h"
 
 #include <QCommandLineParser>
@@ -30,6 +31,13 @@ const char Help[] =
     "Options:\n"
     "      --dry-run        print every target that would be written; write nothing\n"
     "  -n, --no-clobber     leave an existing target as it is, counted as skipped\n"
+    "  -b, --backup[=CONTROL]  keep a replaced target's old file under a backup\n"
+    "                       name, by CONTROL (else $VERSION_CONTROL): none or off\n"
+    "                       (no backups), numbered or t (NAME.~N~), existing or\n"
+    "                       nil (numbered where such backups exist, else simple;\n"
+    "                       the default), simple or never (NAME~)\n"
+    "  -S, --suffix=SUFFIX  the simple backups' suffix (else $SIMPLE_BACKUP_SUFFIX,\n"
+    "                       else ~); implies --backup\n"
     "  -q, --quiet          no progress display, and no summary when all went well\n"
     "  -v, --verbose        print each name as it is copied\n"
     "  -0, --null           LIST's names end at NUL bytes and are taken as they are\n"
@@ -52,6 +60,29 @@ BatchOptions misuse(const QString &why)
     return options;
 }
 
+// Takes --backup's value off its option: Qt's parser has no optional values.
+// Empty where --backup had none; the last value given counts, as in cp.
+QString takeBackupControl(QStringList &arguments)
+{
+    QString control;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (argument == QLatin1String("--"))
+            break;
+        // The value of an option that takes one is no option.
+        const bool shortOptions =
+            argument.startsWith(u'-') && !argument.startsWith(QLatin1String("--"));
+        if (argument == QLatin1String("--report") || argument == QLatin1String("--suffix") ||
+            (shortOptions && argument.indexOf(u'S') == argument.size() - 1))
+            ++i;
+        else if (argument.startsWith(QLatin1String("--backup="))) {
+            control = argument.mid(9);
+            arguments[i] = QStringLiteral("--backup");
+        }
+    }
+    return control;
+}
+
 bool asksForHelp(const QStringList &arguments)
 {
 #ifdef Q_OS_WIN
@@ -70,17 +101,22 @@ bool asksForHelp(const QStringList &arguments)
 
 } // namespace
 
-BatchOptions ParseBatchOptions(const QStringList &arguments)
+BatchOptions ParseBatchOptions(const QStringList &givenArguments)
 {
+    QStringList arguments = givenArguments;
+    const QString backupControl = takeBackupControl(arguments);
     QCommandLineParser parser;
     const auto names = [](const char *shortName, const char *longName) {
         return QStringList{QLatin1String(shortName), QLatin1String(longName)};
     };
     const QCommandLineOption help(names("h", "help")), version(QStringLiteral("version")),
         dryRun(QStringLiteral("dry-run")), noClobber(names("n", "no-clobber")),
+        backup(names("b", "backup")),
+        suffix(names("S", "suffix"), QString(), QStringLiteral("SUFFIX")),
         quiet(names("q", "quiet")), verbose(names("v", "verbose")), null(names("0", "null")),
         report(QStringLiteral("report"), QString(), QStringLiteral("FILE"));
-    parser.addOptions({help, version, dryRun, noClobber, quiet, verbose, null, report});
+    parser.addOptions(
+        {help, version, dryRun, noClobber, backup, suffix, quiet, verbose, null, report});
     // The parser wants the program's name first.
     const bool parsed = parser.parse(QStringList{QStringLiteral("kelvarro-batch")} + arguments);
     BatchOptions options;
@@ -119,6 +155,17 @@ BatchOptions ParseBatchOptions(const QStringList &arguments)
     options.report = parser.value(report);
     if (parser.isSet(report) && options.report.isEmpty())
         return misuse(QStringLiteral("--report needs a file name, or - for standard output"));
+    if (parser.isSet(backup) || parser.isSet(suffix)) {
+        if (options.noClobber)
+            return misuse(
+                QStringLiteral("options --backup and --no-clobber are mutually exclusive"));
+        const QString suffixGiven = parser.value(suffix);
+        QString problem;
+        options.backup =
+            ReadBackupOption(backupControl, parser.isSet(suffix) ? &suffixGiven : nullptr, problem);
+        if (!problem.isEmpty())
+            return misuse(problem);
+    }
     return options;
 }
 

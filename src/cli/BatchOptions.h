@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/BackupName.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +12,7 @@ struct BatchOptions {
     QString source, list;
     bool dryRun = false;
     bool noClobber = false;    // an existing target is left as it is, counted as skipped
+    BackupNaming backup;       // an existing target's old file kept, as cp's --backup
     bool quiet = false;        // no progress display; no summary when all went well
     bool verbose = false;      // each name as it is copied
     bool nulSeparated = false; // LIST's names end at NULs

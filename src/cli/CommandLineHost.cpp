@@ -103,6 +103,12 @@ void CommandLineHost::copied(const QString &target)
         writeOut(ShellQuoted(target));
 }
 
+void CommandLineHost::wouldBackUp(const QString &target, const QString &backup)
+{
+    say(QStringLiteral("would back up %1 as %2")
+            .arg(ShellQuoted(target, Quoting::Always), ShellQuoted(backup, Quoting::Always)));
+}
+
 void CommandLineHost::skipped(const QString &)
 {
     tell("skipped", QStringLiteral("it exists"));

@@ -24,6 +24,7 @@ public:
     void failed(BatchSaveStep step, const QString &target, const QString &description) override;
     void reached(qsizetype line, const QString &name) override;
     void copied(const QString &target) override;
+    void wouldBackUp(const QString &target, const QString &backup) override;
     void skipped(const QString &target) override;
     void notAttempted(qsizetype line, const QString &name) override;
     void progress(qsizetype done, qsizetype total) override;

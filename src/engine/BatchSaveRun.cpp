@@ -203,6 +203,8 @@ private:
         FileCopier copier(m_sourcePath);
         if (m_options.keepExisting)
             copier.keepExistingTargets();
+        if (m_options.backup.wanted())
+            copier.backUpTargets(m_options.backup);
         ListName name;
         for (qsizetype i = 0; i < total; ++i) {
             if (m_host.stopRequested()) {
@@ -223,8 +225,9 @@ private:
                 break;
             m_host.reached(name.line, name.text);
             bool started = true;
-            const std::optional<Failure> failure =
-                caught(BatchSaveStep::Copy, name.text, [&] { started = startCopy(copier, name); });
+            QString backup; // in a dry run
+            const std::optional<Failure> failure = caught(
+                BatchSaveStep::Copy, name.text, [&] { started = startCopy(copier, name, backup); });
             if (failure || !started) {
                 // Told in list order, after the copies started before it: it
                 // waits with them, without naming them early.
@@ -232,6 +235,8 @@ private:
                 if (++m_waitingFailures >= MaximumWaitingFailures)
                     tell(copier.commit());
             } else if (m_options.dryRun) {
+                if (!backup.isEmpty())
+                    m_host.wouldBackUp(name.text, backup);
                 ++m_summary.copied;
                 m_host.copied(name.text);
             } else {
@@ -245,13 +250,13 @@ private:
     }
 
     // False when the copy is skipped.
-    bool startCopy(FileCopier &copier, const ListName &name)
+    bool startCopy(FileCopier &copier, const ListName &name, QString &backup)
     {
         if (name.tooLong)
             FailCopy(ShownName(name.text, true),
                      QStringLiteral("the name is longer than any path can be"));
         // The dry run refuses what the real run would, and writes nothing.
-        return m_options.dryRun ? copier.check(name.text) : copier.start(name.text);
+        return m_options.dryRun ? copier.check(name.text, &backup) : copier.start(name.text);
     }
 
     // Tells how the names waiting ended, in list order, as far as it is

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/BackupName.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -50,6 +52,13 @@ public:
     virtual void failed(BatchSaveStep step, const QString &target, const QString &description) = 0;
     // Called after each target is written (or, in a dry run, would be).
     virtual void copied(const QString &target) { Q_UNUSED(target); }
+    // In a dry run, before copied(): the existing target's old file would
+    // be kept as `backup`, as BatchSaveOptions::backup asks.
+    virtual void wouldBackUp(const QString &target, const QString &backup)
+    {
+        Q_UNUSED(target);
+        Q_UNUSED(backup);
+    }
     // A target left as it was, existing, as keepExisting asks.
     virtual void skipped(const QString &target) { Q_UNUSED(target); }
     // Each name as the run reaches it, with its line in the list (from 1).
@@ -91,6 +100,7 @@ struct BatchSaveOptions {
     bool nulSeparated = false;     // the list's names end at NULs (ListNameReader)
     bool tellNotAttempted = false; // a stopped run names what it left
     bool keepExisting = false;     // an existing target is skipped, left as it is
+    BackupNaming backup;           // an existing target's old file kept under this name
 };
 
 struct BatchSaveSummary {

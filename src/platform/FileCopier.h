@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/BackupName.h"
+
 #include <QList>
 #include <QString>
 
@@ -36,7 +38,9 @@ public:
 
     // Throws the Failure copyTo would for `target` before writing, and
     // writes nothing: the dry run's answer. False where start() would skip.
-    bool check(const QString &target);
+    // `backup`, when given, is set to the name the old file would be kept
+    // under (the target's folder as it spells it), or emptied.
+    bool check(const QString &target, QString *backup = nullptr);
 
     // Starts the copy to `target`: its content is written now, its name
     // given by commit(). Throws Failure, and leaves nothing waiting, when the
@@ -48,6 +52,11 @@ public:
     // that name, so one that appears while its copy is written is not
     // replaced either: that copy fails.
     void keepExistingTargets();
+    // From now on an existing target's old file is kept under a backup name,
+    // as `naming` says (cp's --backup): the file itself, on disk under that
+    // name before the copy takes the target's. A copy whose backup cannot
+    // be made fails, the target left as it is.
+    void backUpTargets(const BackupNaming &naming);
     // True when enough copies wait that they should be committed now.
     bool shouldCommit() const;
     struct Outcome {

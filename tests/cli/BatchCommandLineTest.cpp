@@ -20,8 +20,10 @@ struct Case {
     QByteArray input{}; // standard input, when given
     int exitCode = 0;
     QByteArray out{}, err{};
-    QStringList written{}; // all that is new in the folder afterwards
-    QByteArray report{};   // report.json, when written
+    QStringList written{};  // all that is new in the folder afterwards
+    QByteArray report{};    // report.json, when written
+    QStringList existing{}; // written with "old" before the run
+    QStringList old{};      // holding "old" after it
 };
 
 const QByteArray tryHelp = "Try 'kelvarro-batch --help' for more information.\n";
@@ -117,6 +119,20 @@ private slots:
                                         << "kelvarro-batch: unknown option '--fast'\n" + tryHelp;
         QTest::newRow("unknown short option") << QStringList{"-qx", "source.doc", "list.txt"} << 64
                                               << "kelvarro-batch: unknown option '-x'\n" + tryHelp;
+        const QByteArray validControls = "Valid arguments are:\n  - 'none', 'off'\n  - 'simple', "
+                                         "'never'\n  - 'existing', 'nil'\n  - 'numbered', 't'\n";
+        QTest::newRow("unknown backup control")
+            << QStringList{"--backup=later", "source.doc", "list.txt"} << 64
+            << "kelvarro-batch: invalid argument 'later' for 'backup type'\n" + validControls +
+                   tryHelp;
+        QTest::newRow("ambiguous backup control")
+            << QStringList{"--backup=n", "source.doc", "list.txt"} << 64
+            << "kelvarro-batch: ambiguous argument 'n' for 'backup type'\n" + validControls +
+                   tryHelp;
+        QTest::newRow("backup with no-clobber")
+            << QStringList{"-nS.old", "source.doc", "list.txt"} << 64
+            << "kelvarro-batch: options --backup and --no-clobber are mutually exclusive\n" +
+                   tryHelp;
         QTest::newRow("report without a file")
             << QStringList{"source.doc", "list.txt", "--report"} << 64
             << "kelvarro-batch: Missing value after '--report'.\n" + tryHelp;
@@ -278,6 +294,86 @@ private slots:
                     "\"reason\": \"it exists\"}\n"
                     "{\"line\": 2, \"target\": \"a.doc\", \"status\": \"would copy\"}\n",
              .err = "Dry run: 1 targets, 1 skipped, nothing written.\n"});
+        // The old file is kept, named as cp names it; the option beats the
+        // environment, which beats the default.
+        row("backup, simple by default", {.arguments = {"-b", "source.doc", "list.txt"},
+                                          .list = "a.doc\nnew.doc\n",
+                                          .out = "Done. 2 copied, 0 failed.\n",
+                                          .written = {"a.doc", "new.doc"},
+                                          .existing = {"a.doc"},
+                                          .old = {"a.doc~"}});
+        row("backup numbered after the highest",
+            {.arguments = {"--backup=numbered", "source.doc", "list.txt"},
+             .list = "a.doc\na.doc\n",
+             .out = "Done. 2 copied, 0 failed.\n",
+             .written = {"a.doc", "a.doc.~11~"},
+             .existing = {"a.doc", "a.doc.~9~", "a.doc.~x~"},
+             .old = {"a.doc.~10~", "a.doc.~9~", "a.doc.~x~"}});
+        row("backup numbered where numbered ones exist",
+            {.arguments = {"-b", "source.doc", "list.txt"},
+             .environment = {"SIMPLE_BACKUP_SUFFIX=.bak"},
+             .list = "a.doc\n",
+             .out = "Done. 1 copied, 0 failed.\n",
+             .written = {"a.doc"},
+             .existing = {"a.doc", "a.doc.~9~"},
+             .old = {"a.doc.~10~", "a.doc.~9~"}});
+        row("backup control from the environment",
+            {.arguments = {"--backup", "source.doc", "list.txt"},
+             .environment = {"VERSION_CONTROL=t"},
+             .list = "a.doc\n",
+             .out = "Done. 1 copied, 0 failed.\n",
+             .written = {"a.doc"},
+             .existing = {"a.doc"},
+             .old = {"a.doc.~1~"}});
+        row("backup option beats the environment",
+            {.arguments = {"--backup=nev", "-S", ".bak", "source.doc", "list.txt"},
+             .environment = {"VERSION_CONTROL=numbered", "SIMPLE_BACKUP_SUFFIX=.env"},
+             .list = "a.doc\n",
+             .out = "Done. 1 copied, 0 failed.\n",
+             .written = {"a.doc"},
+             .existing = {"a.doc"},
+             .old = {"a.doc.bak"}});
+        row("an empty suffix is the default one",
+            {.arguments = {"-S", "", "source.doc", "list.txt"},
+             .environment = {"SIMPLE_BACKUP_SUFFIX=.env"},
+             .list = "a.doc\n",
+             .out = "Done. 1 copied, 0 failed.\n",
+             .written = {"a.doc"},
+             .existing = {"a.doc"},
+             .old = {"a.doc~"}});
+        row("backup control none", {.arguments = {"--backup=off", "source.doc", "list.txt"},
+                                    .list = "a.doc\n",
+                                    .out = "Done. 1 copied, 0 failed.\n",
+                                    .written = {"a.doc"},
+                                    .existing = {"a.doc"}});
+        row("unknown backup control in the environment",
+            {.arguments = {"-b", "source.doc", "list.txt"},
+             .environment = {"VERSION_CONTROL=later"},
+             .list = "a.doc\n",
+             .exitCode = 64,
+             .err = "kelvarro-batch: invalid argument 'later' for '$VERSION_CONTROL'\nValid "
+                    "arguments are:\n  - 'none', 'off'\n  - 'simple', 'never'\n  - 'existing', "
+                    "'nil'\n  - 'numbered', 't'\n" +
+                    tryHelp,
+             .existing = {"a.doc"},
+             .old = {"a.doc"}});
+        row("backup that would replace the source",
+            {.arguments = {"-S.doc", "source.doc", "list.txt"},
+             .list = "source\n",
+             .exitCode = 1,
+             .out = "Done. 0 copied, 1 failed.\n",
+             .err = "kelvarro-batch: Cannot copy to 'source': its backup would replace the file "
+                    "being copied\n",
+             .existing = {"source"},
+             .old = {"source"}});
+        row("backup in a dry run",
+            {.arguments = {"--dry-run", "--backup=t", "source.doc", "list.txt"},
+             .list = "a.doc\nnew.doc\n",
+             .out = "a.doc\nnew.doc\n",
+             .err = "kelvarro-batch: would back up 'a.doc' as 'a.doc.~1~'\n"
+                    "Dry run: 2 targets, nothing written.\n",
+             .existing = {"a.doc"},
+             .old = {"a.doc"}});
         row("report never replaces the list",
             {.arguments = {"--report=list.txt", "source.doc", "list.txt"},
              .list = "a.doc\n",
@@ -292,6 +388,8 @@ private slots:
     {
         QFETCH(Case, run);
         m_dir.write("list.txt", run.list);
+        for (const QString &name : run.existing)
+            m_dir.write(name, "old");
         const Result result = batch(run.arguments, run.environment, run.input);
         QCOMPARE(result.exitCode, run.exitCode);
         QCOMPARE(result.out, run.out);
@@ -299,7 +397,9 @@ private slots:
         for (const QString &name : run.written + QStringList{"source.doc"})
             QCOMPARE(m_dir.read(name), QByteArray("source content"));
         QCOMPARE(m_dir.read("list.txt"), run.list);
-        QStringList all = run.written + QStringList{"list.txt", "source.doc"};
+        for (const QString &name : run.old)
+            QCOMPARE(m_dir.read(name), QByteArray("old"));
+        QStringList all = run.written + run.old + QStringList{"list.txt", "source.doc"};
         if (!run.report.isEmpty()) {
             QCOMPARE(m_dir.read("report.json"), run.report);
             all << "report.json";

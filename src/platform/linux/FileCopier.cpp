@@ -3,6 +3,7 @@
 #include "base/Failure.h"
 #include "platform/NarrowNames.h"
 #include "platform/SystemReason.h"
+#include "platform/linux/Backup.h"
 #include "platform/linux/ExistingTarget.h"
 #include "platform/linux/FileContent.h"
 #include "platform/linux/GroupCommit.h"
@@ -62,8 +63,11 @@ struct FileCopier::Impl {
     ino_t sourceInode = 0;
     bool sourceCoherent = false; // what the held descriptor reads is the file now
     bool keepExisting = false;
+    BackupNaming backup;
 
     int openSource(const QString &target, struct stat &status);
+    QByteArray backupFor(const QString &target, const WalkedPath &place,
+                         const struct stat &sourceStatus) const;
 };
 
 FileCopier::FileCopier(const QString &sourcePath) : d(std::make_unique<Impl>())
@@ -101,22 +105,51 @@ int FileCopier::Impl::openSource(const QString &target, struct stat &status)
     return source.get();
 }
 
+// The name the old file at `place` is to be kept under, or none.
+QByteArray FileCopier::Impl::backupFor(const QString &target, const WalkedPath &place,
+                                       const struct stat &sourceStatus) const
+{
+    if (!backup.wanted() || !place.exists)
+        return {};
+    const QByteArray name = BackupNameFor(place, backup);
+    if (name.isEmpty())
+        FailCopy(target,
+                 QStringLiteral("its backup could not be named: %1").arg(SystemReason(errno)));
+    struct stat there {};
+    if (::fstatat(place.folder.get(), name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+        there.st_dev == sourceStatus.st_dev && there.st_ino == sourceStatus.st_ino)
+        FailCopy(target, QStringLiteral("its backup would replace the file being copied"));
+    return name;
+}
+
 void FileCopier::keepExistingTargets()
 {
     d->keepExisting = true;
 }
 
-bool FileCopier::check(const QString &target)
+void FileCopier::backUpTargets(const BackupNaming &naming)
+{
+    d->backup = naming;
+}
+
+bool FileCopier::check(const QString &target, QString *backup)
 {
     struct stat sourceStatus {};
     const int source = d->openSource(target, sourceStatus);
     const WalkedPath place = resolve(target, d->folders);
+    if (backup)
+        backup->clear();
     if (place.exists) {
         if (d->keepExisting)
             return false;
         OpenExistingTarget(target, place, source, sourceStatus, d->sourceName, false);
-        return true;
+        const QByteArray name = d->backupFor(target, place, sourceStatus);
+        if (name.isEmpty())
+            return true;
+        if (backup)
+            *backup = target.left(target.lastIndexOf(u'/') + 1) + NarrowNameText(name);
     }
+    // A new name here: the copy's, or the old file's backup.
     if (::faccessat(place.folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
         FailCopy(target, SystemReason(errno));
     return true;
@@ -129,13 +162,20 @@ bool FileCopier::start(const QString &target)
     WaitingCopy copy;
     copy.target = target;
     copy.place = resolve(target, d->folders);
+    copy.backup = d->backupFor(target, copy.place, sourceStatus);
     // One target twice in one group (a name repeated, another spelling of
-    // it, another path to the file): the first copy gets its name before the
-    // second sees what is there.
-    if (d->group.waitsFor(copy.place)) {
+    // it, another path to the file), or one whose backup takes the name of
+    // another: the first copy gets its name before the second sees what is
+    // there.
+    if (d->group.waitsFor(copy.place, copy.backup)) {
         d->group.commit();
         copy.place = resolve(target, d->folders);
+        copy.backup = d->backupFor(target, copy.place, sourceStatus);
     }
+    copy.backupReplaces = copy.backup == copy.place.name + PathBytes(d->backup.suffix);
+    // A backup is the old file itself, so the copy is always a new file
+    // taking its name: never written in place.
+    const bool backingUp = !copy.backup.isEmpty();
     if (copy.place.exists && d->keepExisting)
         return false;
     const auto write = [&](int out) {
@@ -152,9 +192,9 @@ bool FileCopier::start(const QString &target)
     } else {
         UniqueFd out = OpenExistingTarget(target, copy.place, source, sourceStatus, d->sourceName);
         copy.kind = WaitingCopy::Replace;
-        if (copy.place.status.st_nlink == 1) {
+        if (copy.place.status.st_nlink == 1 || backingUp) {
             copy.scratch = CreateScratch(copy.place.folder.get(), 0600, 0);
-            if (!copy.scratch.fd.valid() && errno != EACCES && errno != EPERM)
+            if (!copy.scratch.fd.valid() && ((errno != EACCES && errno != EPERM) || backingUp))
                 FailCopy(target, SystemReason(errno));
             if (copy.scratch.fd.valid())
                 GiveInodeFlags(copy.scratch.fd.get(), out.get());
@@ -162,8 +202,13 @@ bool FileCopier::start(const QString &target)
         Scratch staged; // the whole new content, when it cannot take the target's place
         if (copy.scratch.fd.valid()) {
             write(copy.scratch.fd.get());
-            if (!GiveIdentity(copy.scratch.fd.get(), copy.place))
+            const bool same = GiveIdentity(copy.scratch.fd.get(), copy.place);
+            if (!same && !backingUp)
                 staged = std::move(copy.scratch);
+            // Else as cp's new file: ours, with the old file's permissions.
+            else if (!same &&
+                     ::fchmod(copy.scratch.fd.get(), copy.place.status.st_mode & 0777) != 0)
+                FailCopy(target, SystemReason(errno));
         }
         if (!copy.scratch.fd.valid()) {
             if (!out.valid())

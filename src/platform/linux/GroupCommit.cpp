@@ -2,6 +2,7 @@
 
 #include "base/Failure.h"
 #include "platform/SystemReason.h"
+#include "platform/linux/Backup.h"
 #include "platform/linux/FreeDescriptors.h"
 #include "platform/linux/InPlaceWrite.h"
 #include "platform/linux/NameCase.h"
@@ -36,6 +37,11 @@ std::size_t groupLimit()
     return std::size_t(std::clamp<long>(spare / HeldPerCopy, 1, MaximumGroup));
 }
 
+QString replacedMeanwhile()
+{
+    return QStringLiteral("it was replaced during the copy; it was left as it is");
+}
+
 QString nameNotOnDisk(int error)
 {
     return QStringLiteral("its name could not be written to disk: %1").arg(SystemReason(error));
@@ -45,19 +51,20 @@ QString nameNotOnDisk(int error)
 
 GroupCommit::GroupCommit() : m_limit(groupLimit()) {}
 
-GroupCommit::NameKey GroupCommit::nameKey(const WalkedPath &place)
+GroupCommit::NameKey GroupCommit::nameKey(const WalkedPath &place, const QByteArray &name)
 {
     const struct stat &folder = place.folderStatus;
     const FileKey key{folder.st_dev, folder.st_ino};
     auto rule = m_foldersIgnoringCase.find(key);
     if (rule == m_foldersIgnoringCase.end())
         rule = m_foldersIgnoringCase.emplace(key, IgnoresCase(place.folder.get())).first;
-    return {folder.st_dev, folder.st_ino, rule->second ? CaseFolded(place.name) : place.name};
+    return {folder.st_dev, folder.st_ino, rule->second ? CaseFolded(name) : name};
 }
 
-bool GroupCommit::waitsFor(const WalkedPath &place)
+bool GroupCommit::waitsFor(const WalkedPath &place, const QByteArray &backup)
 {
-    return m_waitingNames.count(nameKey(place)) != 0 ||
+    return m_waitingNames.count(nameKey(place, place.name)) != 0 ||
+           (!backup.isEmpty() && m_waitingNames.count(nameKey(place, backup)) != 0) ||
            (place.exists && m_waitingFiles.count({place.status.st_dev, place.status.st_ino}) != 0);
 }
 
@@ -79,7 +86,9 @@ void GroupCommit::add(WaitingCopy copy, qint64 bytes)
         (flush == StorageFlush::Local && !wholeFlush(copy.device, fd)))
         ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     m_waitingBytes += bytes;
-    m_waitingNames.insert(nameKey(copy.place));
+    m_waitingNames.insert(nameKey(copy.place, copy.place.name));
+    if (!copy.backup.isEmpty())
+        m_waitingNames.insert(nameKey(copy.place, copy.backup));
     if (copy.place.exists)
         m_waitingFiles.insert({copy.place.status.st_dev, copy.place.status.st_ino});
     m_waiting.push_back(std::move(copy));
@@ -108,9 +117,11 @@ void GroupCommit::commit()
         if (const int error = dataErrors[i] ? dataErrors[i] : settle(copy, flushed))
             failures[i] = copy.kind == WaitingCopy::InPlace ? InPlaceFailureReason(error)
                                                             : SystemReason(error);
-        else
-            failures[i] = name(copy);
     }
+    keepBackups(failures);
+    for (std::size_t i = 0; i < m_waiting.size(); ++i)
+        if (failures[i].isEmpty())
+            failures[i] = name(m_waiting[i]);
     flushNames(failures);
     for (std::size_t i = 0; i < m_waiting.size(); ++i) {
         WaitingCopy &copy = m_waiting[i];
@@ -197,6 +208,35 @@ int GroupCommit::settle(WaitingCopy &copy, std::map<dev_t, int> &flushed)
     return duplicate >= 0 && ::close(duplicate) == 0 ? 0 : errno;
 }
 
+// Keeps each old file that is to be backed up under its backup name too, and
+// puts those names on disk before any copy takes a target's name: after a
+// crash the old content is there under the backup's name. A backup that
+// cannot be made fails its copy, the target left as it is.
+void GroupCommit::keepBackups(std::vector<QString> &failures)
+{
+    std::map<FileKey, std::vector<std::size_t>> folders; // folder, its backups
+    for (std::size_t i = 0; i < m_waiting.size(); ++i) {
+        WaitingCopy &copy = m_waiting[i];
+        if (!failures[i].isEmpty() || copy.backup.isEmpty())
+            continue;
+        if (const int error =
+                LinkBackup(copy.place, copy.backup, copy.backupReplaces, copy.targetMoved)) {
+            failures[i] =
+                error == ESTALE
+                    ? replacedMeanwhile()
+                    : QStringLiteral("its backup could not be made: %1").arg(SystemReason(error));
+            continue;
+        }
+        const struct stat &folder = copy.place.folderStatus;
+        folders[{folder.st_dev, folder.st_ino}].push_back(i);
+    }
+    for (const auto &[folder, copies] : folders)
+        if (const int error = flushFolder(copies, false))
+            for (const std::size_t i : copies)
+                failures[i] = QStringLiteral("its backup's name could not be written to disk: %1")
+                                  .arg(SystemReason(error));
+}
+
 // Gives a flushed copy its name; the reason it could not, or nothing.
 QString GroupCommit::name(WaitingCopy &copy) const
 {
@@ -208,11 +248,18 @@ QString GroupCommit::name(WaitingCopy &copy) const
                                    : SystemReason(errno);
     } else if (copy.kind == WaitingCopy::Replace) {
         struct stat now {};
-        if (::fstatat(copy.place.folder.get(), name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-            now.st_dev != copy.place.status.st_dev || now.st_ino != copy.place.status.st_ino)
-            return QStringLiteral("it was replaced during the copy; it was left as it is");
-        if (!copy.scratch.renameOver(name))
-            return SystemReason(errno);
+        if (!copy.targetMoved &&
+            (::fstatat(copy.place.folder.get(), name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+             now.st_dev != copy.place.status.st_dev || now.st_ino != copy.place.status.st_ino))
+            return replacedMeanwhile();
+        if (!copy.scratch.renameOver(name)) {
+            const int error = errno;
+            // The old file goes back to its name, which it left for its backup.
+            if (copy.targetMoved)
+                ::renameat2(copy.place.folder.get(), copy.backup.constData(),
+                            copy.place.folder.get(), name.constData(), RENAME_NOREPLACE);
+            return SystemReason(error);
+        }
     }
     return {};
 }

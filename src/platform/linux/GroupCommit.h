@@ -16,10 +16,13 @@ struct WaitingCopy {
     enum Kind { New, Replace, InPlace };
     QString target;
     Kind kind = New;
-    WalkedPath place; // the folder and name, and what was there; not the file
-    Scratch scratch;  // New, Replace
-    UniqueFd inPlace; // InPlace: the target, open for writing
-    dev_t device = 0; // the file system written to, once added to a group
+    WalkedPath place;            // the folder and name, and what was there; not the file
+    Scratch scratch;             // New, Replace
+    UniqueFd inPlace;            // InPlace: the target, open for writing
+    QByteArray backup;           // Replace: the name the old file is kept under too, if any
+    bool backupReplaces = false; // an older backup of that name
+    bool targetMoved = false;    // the old file took the backup's name itself
+    dev_t device = 0;            // the file system written to, once added to a group
     UniqueFd &written() { return kind == InPlace ? inPlace : scratch.fd; }
 };
 
@@ -37,8 +40,10 @@ public:
     // True when a copy to the same target waits already: the same folder and
     // name (compared ignoring case where the folder does), or the same
     // existing file. The first must be named before the second sees what is
-    // there: one entry is never renamed over twice in one group.
-    bool waitsFor(const WalkedPath &place);
+    // there: one entry is never renamed over twice in one group. So is a
+    // `backup` name (in the target's folder) a waiting copy names, or a
+    // target's name another copy's backup takes.
+    bool waitsFor(const WalkedPath &place, const QByteArray &backup = {});
     void add(WaitingCopy copy, qint64 bytes);
     // True when enough copies wait that they should be named now: as many as
     // the open-file limit leaves room for, or enough data.
@@ -51,11 +56,12 @@ public:
 private:
     using NameKey = std::tuple<dev_t, ino_t, QByteArray>; // folder and name
     using FileKey = std::pair<dev_t, ino_t>;
-    NameKey nameKey(const WalkedPath &place);
+    NameKey nameKey(const WalkedPath &place, const QByteArray &name);
     StorageFlush flushFor(dev_t device, int fd);
     bool wholeFlush(dev_t device, int fd);
     int writeOut(WaitingCopy &copy, bool wait);
     int settle(WaitingCopy &copy, std::map<dev_t, int> &flushed);
+    void keepBackups(std::vector<QString> &failures);
     QString name(WaitingCopy &copy) const;
     void flushNames(std::vector<QString> &failures);
     int flushFolder(const std::vector<std::size_t> &copies, bool whole);

@@ -1,0 +1,101 @@
+#include "platform/linux/Backup.h"
+
+#include "platform/FileCopier.h"
+#include "platform/NarrowNames.h"
+#include "platform/linux/PathBytes.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// 0 while the folder's entry `name` is still the file `place` held.
+int stillThere(const WalkedPath &place, const QByteArray &name)
+{
+    struct stat now {};
+    if (::fstatat(place.folder.get(), name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? ESTALE : errno;
+    return sameFile(now, place.status) ? 0 : ESTALE;
+}
+
+// No hard links here: the file itself takes the backup's name.
+int moveToBackup(const WalkedPath &place, const QByteArray &backup, bool replace, bool &moved)
+{
+    const int folder = place.folder.get();
+    const char *name = place.name.constData();
+    if (const int error = stillThere(place, place.name))
+        return error;
+    if (!replace && ::renameat2(folder, name, folder, backup.constData(), RENAME_NOREPLACE) != 0) {
+        // Where the system has no such rename: one after looking.
+        struct stat there {};
+        if (errno != EINVAL && errno != ENOSYS)
+            return errno;
+        if (::fstatat(folder, backup.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0)
+            return EEXIST;
+        if (errno != ENOENT)
+            return errno;
+        replace = true;
+    }
+    if (replace && ::renameat(folder, name, folder, backup.constData()) != 0)
+        return errno;
+    moved = true;
+    return 0;
+}
+
+} // namespace
+
+QByteArray BackupNameFor(const WalkedPath &place, const BackupNaming &naming)
+{
+    const QString name = NarrowNameText(place.name);
+    qulonglong highest = 0;
+    if (naming.numbers()) {
+        const UniqueFd listing(
+            ::openat(place.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        DIR *folder = listing.valid() ? ::fdopendir(::dup(listing.get())) : nullptr;
+        if (!folder)
+            return {};
+        const std::unique_ptr<DIR, int (*)(DIR *)> closing(folder, ::closedir);
+        const QByteArray prefix = place.name + ".~";
+        errno = 0;
+        while (const dirent *entry = ::readdir(folder)) {
+            if (std::strncmp(entry->d_name, prefix.constData(), prefix.size()) == 0)
+                highest = std::max(highest, BackupNumber(name, NarrowNameText(entry->d_name)));
+            errno = 0;
+        }
+        if (errno != 0)
+            return {};
+    }
+    return PathBytes(BackupName(name, naming, highest));
+}
+
+int LinkBackup(const WalkedPath &place, const QByteArray &backup, bool replace, bool &moved)
+{
+    moved = false;
+    const int folder = place.folder.get();
+    // Linked under a name of our own first and checked, so that a target
+    // replaced meanwhile never takes the backup's name.
+    QByteArray linked = replace ? QFile::encodeName(FileCopier::randomScratchName()) : backup;
+    if (::linkat(folder, place.name.constData(), folder, linked.constData(), 0) != 0)
+        return errno == EPERM || errno == EOPNOTSUPP ? moveToBackup(place, backup, replace, moved)
+                                                     : errno;
+    int error = stillThere(place, linked);
+    if (error == 0 && replace &&
+        ::renameat(folder, linked.constData(), folder, backup.constData()) != 0)
+        error = errno;
+    // A rename onto another link to the same file leaves both names.
+    if ((error != 0 || replace) && ::unlinkat(folder, linked.constData(), 0) != 0 &&
+        errno != ENOENT && error == 0)
+        error = errno;
+    return error;
+}

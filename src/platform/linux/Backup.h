@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/BackupName.h"
+#include "platform/linux/PathWalk.h"
+
+#include <QByteArray>
+
+// The name the existing target at `place` is kept under, in its folder; for
+// numbered backups one past the highest there. Empty (errno set) when the
+// folder cannot be read to tell.
+QByteArray BackupNameFor(const WalkedPath &place, const BackupNaming &naming);
+
+// Gives the file `place` holds the name `backup` in its folder too: a hard
+// link, so the backup is the old file itself (owner, mode, attributes, its
+// other links); where the file system has no hard links, the file moved
+// there (`moved` says so). With `replace` a file of that name is replaced,
+// else kept. 0 or the errno; ESTALE when the target is no longer that file.
+int LinkBackup(const WalkedPath &place, const QByteArray &backup, bool replace, bool &moved);
