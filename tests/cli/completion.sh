@@ -25,7 +25,8 @@ kelvarro-batch --d|--dry-run
 kelvarro-batch --re|--report=
 kelvarro-batch --report _|names.txt notes.json
 kelvarro-batch -q --v|--verbose --version
-kelvarro-batch --|-- --dry-run --help --no-clobber --null --quiet --report= --verbose --version
+kelvarro-batch --|-- --backup --backup= --dry-run --help --no-clobber --null --quiet --report= --suffix= --verbose --version
+kelvarro-batch --backup=n|never nil none numbered
 kelvarro-batch no|notes.json
 CASES
 exit $status

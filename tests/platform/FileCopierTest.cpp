@@ -50,6 +50,8 @@ QString fileAtPathOfLength(const TempFolder &dir, int length)
 
 } // namespace
 
+Q_DECLARE_METATYPE(BackupNaming::Control)
+
 class FileCopierTest : public QObject {
     Q_OBJECT
 
@@ -122,6 +124,74 @@ private slots:
             QCOMPARE(readFile(QFileInfo(target).path() + "/n"), QByteArray("new content"));
         }
         QVERIFY(scratchFiles(QFileInfo(target).path()).isEmpty());
+    }
+
+    // A backup is the old file itself (its other hard link sees it), named as
+    // cp names it and made only where the target is replaced; one that
+    // cannot be made fails the copy and leaves the target as it is.
+    void backupKeepsTheOldFile_data()
+    {
+        QTest::addColumn<BackupNaming::Control>("control");
+        QTest::addColumn<QStringList>("before"); // besides t, "old", and its hard link
+        QTest::addColumn<QString>("meanwhile");  // made between the copy's start and its name
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QStringList>("after"); // the folder, src aside, and what each holds
+        using C = BackupNaming::Control;
+        QTest::newRow("simple") << C::Simple << QStringList{} << ""
+                                << "" << QStringList{"hard=old", "t=new", "t~=old"};
+        QTest::newRow("simple, replacing an older backup")
+            << C::Simple << QStringList{"t~"} << ""
+            << "" << QStringList{"hard=old", "t=new", "t~=old"};
+        QTest::newRow("numbered, after the highest")
+            << C::Numbered << QStringList{"t.~2~", "t.~01~"} << ""
+            << "" << QStringList{"hard=old", "t=new", "t.~01~=older", "t.~2~=older", "t.~3~=old"};
+        QTest::newRow("existing, simple without numbered ones")
+            << C::Existing << QStringList{"t.~x~"} << ""
+            << "" << QStringList{"hard=old", "t=new", "t.~x~=older", "t~=old"};
+        QTest::newRow("numbered name taken meanwhile")
+            << C::Numbered << QStringList{} << "t.~1~"
+            << "its backup could not be made" << QStringList{"hard=old", "t=old", "t.~1~=theirs"};
+        QTest::newRow("target replaced meanwhile")
+            << C::Simple << QStringList{} << "t"
+            << "it was replaced during the copy" << QStringList{"hard=old", "t=theirs"};
+    }
+    void backupKeepsTheOldFile()
+    {
+        QFETCH(BackupNaming::Control, control);
+        QFETCH(QStringList, before);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, failure);
+        QFETCH(QStringList, after);
+        TempFolder dir;
+        FileCopier copier(dir.write("src", "new"));
+        copier.backUpTargets({control, "~"});
+        dir.write("t", "old");
+        dir.hardLink("t", "hard");
+        for (const QString &name : before)
+            dir.write(name, "older");
+        QVERIFY(copier.start(dir.at("t")));
+        if (!meanwhile.isEmpty()) {
+            const QString theirs = dir.write("theirs", "theirs");
+            QVERIFY(meanwhile != "t" || QFile::remove(dir.at("t")));
+            QVERIFY(QFile::rename(theirs, dir.at(meanwhile)));
+        }
+        const QList<FileCopier::Outcome> outcomes = copier.commit();
+        QCOMPARE(outcomes.size(), 1);
+        QVERIFY2(failure.isEmpty() ? outcomes[0].failure.isEmpty()
+                                   : outcomes[0].failure.contains(failure),
+                 qPrintable(outcomes[0].failure));
+        QStringList found;
+        for (const QString &name :
+             QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name))
+            if (name != "src")
+                found << name + "=" + dir.read(name);
+        QCOMPARE(found, after);
+        if (failure.isEmpty()) { // the backup and the hard link: one file
+            QFile hard(dir.at("hard"));
+            QVERIFY(hard.open(QIODevice::Append) && hard.write("!") == 1);
+            hard.close();
+            QCOMPARE(dir.read(after.last().section('=', 0, 0)), QByteArray("old!"));
+        }
     }
 
     // Each copy takes the source as it is at that moment: saved anew, it is

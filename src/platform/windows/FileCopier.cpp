@@ -8,14 +8,18 @@
 #include "platform/windows/OpenRegular.h"
 #include "platform/windows/SharingRetry.h"
 
+#include <algorithm>
+
 struct FileCopier::Impl {
     QString sourcePath;
     GroupCommit group;
     mutable bool sourceHeld = false; // by another program, past the retries
     bool keepExisting = false;
+    BackupNaming backup;
 
     UniqueHandle openSource(const QString &target, FILE_STANDARD_INFO &info) const;
     void refuseExisting(const QString &target, const TargetState &state, HANDLE source) const;
+    std::wstring backupFor(const QString &target, const TargetState &state, HANDLE source) const;
 };
 
 FileCopier::FileCopier(const QString &sourcePath) : d(std::make_unique<Impl>())
@@ -69,20 +73,74 @@ void FileCopier::Impl::refuseExisting(const QString &target, const TargetState &
         FailCopy(target, SystemReason(ERROR_ACCESS_DENIED));
 }
 
+// Where the old file of the existing target `state` is to be kept (long
+// form), or nowhere.
+std::wstring FileCopier::Impl::backupFor(const QString &target, const TargetState &state,
+                                         HANDLE source) const
+{
+    if (!backup.wanted() || !state.exists)
+        return {};
+    const std::size_t nameAt = state.path.find_last_of(L'\\') + 1;
+    const QString name = QString::fromStdWString(state.path.substr(nameAt));
+    qulonglong highest = 0;
+    if (backup.numbers()) {
+        WIN32_FIND_DATAW found{};
+        const std::wstring pattern = state.path + L".~*~";
+        const HANDLE listing = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                                  FindExSearchNameMatch, nullptr, 0);
+        if (listing == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+            FailCopy(target, QStringLiteral("its backup could not be named: %1")
+                                 .arg(SystemReason(::GetLastError())));
+        if (listing != INVALID_HANDLE_VALUE) {
+            do
+                highest =
+                    std::max(highest, BackupNumber(name, QString::fromWCharArray(found.cFileName)));
+            while (::FindNextFileW(listing, &found));
+            const DWORD error = ::GetLastError();
+            ::FindClose(listing);
+            if (error != ERROR_NO_MORE_FILES)
+                FailCopy(
+                    target,
+                    QStringLiteral("its backup could not be named: %1").arg(SystemReason(error)));
+        }
+    }
+    const std::wstring path =
+        state.path.substr(0, nameAt) + BackupName(name, backup, highest).toStdWString();
+    const UniqueHandle there = OpenForQuery(path);
+    FileIdentity backupIdentity, sourceIdentity;
+    if (there.valid() && IdentityOf(there.get(), path, backupIdentity) &&
+        IdentityOf(source, LongPath(sourcePath), sourceIdentity) &&
+        backupIdentity == sourceIdentity)
+        FailCopy(target, QStringLiteral("its backup would replace the file being copied"));
+    return path;
+}
+
 void FileCopier::keepExistingTargets()
 {
     d->keepExisting = true;
 }
 
-bool FileCopier::check(const QString &target)
+void FileCopier::backUpTargets(const BackupNaming &naming)
+{
+    d->backup = naming;
+}
+
+bool FileCopier::check(const QString &target, QString *backup)
 {
     FILE_STANDARD_INFO sourceInfo{};
     const UniqueHandle source = d->openSource(target, sourceInfo);
     const TargetState state = FindTarget(target);
+    if (backup)
+        backup->clear();
     if (state.exists) {
         if (d->keepExisting)
             return false;
         d->refuseExisting(target, state, source.get());
+        const std::wstring path = d->backupFor(target, state, source.get());
+        if (backup && !path.empty())
+            *backup =
+                target.left(std::max(target.lastIndexOf(u'/'), target.lastIndexOf(u'\\')) + 1) +
+                QString::fromStdWString(path.substr(path.find_last_of(L'\\') + 1));
         return true;
     }
     const DWORD folder = ::GetFileAttributesW(state.folder.c_str());
@@ -101,13 +159,20 @@ bool FileCopier::start(const QString &target)
     WaitingCopy copy;
     copy.target = target;
     copy.state = FindTarget(target);
+    copy.backup = d->backupFor(target, copy.state, source.get());
     // The same file twice in one group (the same name in any case, or the
-    // same existing file by another name): the first copy gets its name
-    // before the second sees what is there.
-    if (d->group.waitsFor(copy.state)) {
+    // same existing file by another name), or one whose backup takes the
+    // name of another: the first copy gets its name before the second sees
+    // what is there.
+    if (d->group.waitsFor(copy.state, copy.backup)) {
         d->group.commit();
         copy.state = FindTarget(target);
+        copy.backup = d->backupFor(target, copy.state, source.get());
     }
+    copy.backupReplaces = copy.backup == copy.state.path + d->backup.suffix.toStdWString();
+    // A backup is the old file itself, so the copy is always a new file
+    // taking its name: never written in place.
+    const bool backingUp = !copy.backup.empty();
     if (copy.state.exists && d->keepExisting)
         return false;
     if (copy.state.exists) {
@@ -116,15 +181,16 @@ bool FileCopier::start(const QString &target)
     }
 
     // A target with more hard links is written in place: a rename would
-    // part it from its other names.
+    // part it from its other names (which a backup keeps).
     DWORD error = 0;
-    if (copy.kind == WaitingCopy::New || copy.state.links == 1) {
+    if (copy.kind == WaitingCopy::New || copy.state.links == 1 || backingUp) {
         error = CreateScratch(copy.state.folder, copy.scratch);
     }
     if (copy.scratch.file.valid()) {
         if (const DWORD failed = WriteNewContent(source.get(), copy.scratch.file.get(), size))
             FailCopy(target, SystemReason(failed));
-    } else if (copy.kind == WaitingCopy::New || (error != 0 && error != ERROR_ACCESS_DENIED)) {
+    } else if (copy.kind == WaitingCopy::New || backingUp ||
+               (error != 0 && error != ERROR_ACCESS_DENIED)) {
         FailCopy(target, SystemReason(error));
     } else {
         // The folder takes no new file, but the target may be written.

@@ -49,9 +49,10 @@ bool identityAt(const std::wstring &path, FileIdentity &identity)
 
 GroupCommit::GroupCommit(const FlushCalls &calls) : m_calls(calls) {}
 
-bool GroupCommit::waitsFor(const TargetState &state) const
+bool GroupCommit::waitsFor(const TargetState &state, const std::wstring &backup) const
 {
     return m_waitingPaths.count(folded(state.path)) ||
+           (!backup.empty() && m_waitingPaths.count(folded(backup))) ||
            (state.exists && state.index != 0 && m_waitingFiles.count(state.index));
 }
 
@@ -59,6 +60,8 @@ void GroupCommit::add(WaitingCopy copy, LONGLONG bytes)
 {
     m_waitingBytes += bytes;
     m_waitingPaths.insert(folded(copy.state.path));
+    if (!copy.backup.empty())
+        m_waitingPaths.insert(folded(copy.backup));
     if (copy.state.exists && copy.state.index != 0)
         m_waitingFiles.insert(copy.state.index);
     m_waiting.push_back(std::move(copy));
@@ -146,7 +149,12 @@ QString GroupCommit::name(WaitingCopy &copy, std::vector<std::wstring> &named) c
     if (copy.kind == WaitingCopy::Replace) {
         if (!StillThere(copy.state))
             return QStringLiteral("it was replaced during the copy; it was left as it is");
-        return ReplaceTarget(copy.scratch, path, copy.state.attributes);
+        if (!copy.backup.empty() && !copy.backupReplaces &&
+            ::GetFileAttributesW(copy.backup.c_str()) != INVALID_FILE_ATTRIBUTES)
+            return QStringLiteral("its backup could not be made: a file of that name appeared "
+                                  "during the copy");
+        return ReplaceTarget(copy.scratch, path, copy.state.attributes, SystemReplace,
+                             PauseBeforeRetry, copy.backup);
     }
     DWORD error = NameScratch(copy.scratch, path, false);
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {

@@ -16,8 +16,10 @@ struct WaitingCopy {
     QString target;
     Kind kind = New;
     TargetState state;
-    Scratch scratch;      // New, Replace: beside the target, open
-    UniqueHandle written; // InPlace: the target, written, open
+    Scratch scratch;             // New, Replace: beside the target, open
+    UniqueHandle written;        // InPlace: the target, written, open
+    std::wstring backup;         // Replace: long form, where the old file is kept, if anywhere
+    bool backupReplaces = false; // an older backup of that name
 
     // The file whose content waits to reach the disk.
     HANDLE content() const { return kind == InPlace ? written.get() : scratch.file.get(); }
@@ -38,8 +40,9 @@ public:
 
     // True when a copy to the same target waits already: the same path in
     // any case, or the same existing file. The first must be named before
-    // the second sees what is there.
-    bool waitsFor(const TargetState &state) const;
+    // the second sees what is there. So is a `backup` (long form) a waiting
+    // copy's old file is to take, or a target another's backup takes.
+    bool waitsFor(const TargetState &state, const std::wstring &backup = {}) const;
     void add(WaitingCopy copy, LONGLONG bytes);
     // True when enough copies or enough data wait that they should be named
     // now.

@@ -83,10 +83,13 @@ BOOL SystemReplace(const wchar_t *target, const wchar_t *replacement, const wcha
     return ::ReplaceFileW(target, replacement, backup, 0, nullptr, nullptr);
 }
 
-QString ReplaceTarget(Scratch &scratch, const std::wstring &target, DWORD attributes,
-                      ReplaceCall replace, RetryPause pause)
+namespace {
+
+// ReplaceTarget, the old file moved to `backup` and, unless `keep`, deleted
+// there once the target is replaced.
+QString replaceVia(Scratch &scratch, const std::wstring &target, DWORD attributes,
+                   ReplaceCall replace, RetryPause pause, const std::wstring &backup, bool keep)
 {
-    const std::wstring backup = backupBeside(target, scratch.path);
     // Refused for sharing, ReplaceFileW has changed nothing yet; a target
     // another program holds is refused as one it could not remove, which
     // changes nothing either.
@@ -110,7 +113,7 @@ QString ReplaceTarget(Scratch &scratch, const std::wstring &target, DWORD attrib
         pause);
     if (error == 0) {
         keepAttributes(target, attributes);
-        return removeBackup(backup);
+        return keep ? QString() : removeBackup(backup);
     }
     const QString reason = SystemReason(error);
     if (scratch.file.valid())
@@ -125,7 +128,7 @@ QString ReplaceTarget(Scratch &scratch, const std::wstring &target, DWORD attrib
     }
     if (::MoveFileExW(scratch.path.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
         keepAttributes(target, attributes);
-        const QString left = removeBackup(backup);
+        const QString left = keep ? QString() : removeBackup(backup);
         return QStringLiteral("%1; the new content was moved to its name instead, and may "
                               "lack the old file's permissions and streams%2")
             .arg(reason, left.isEmpty() ? QString() : QStringLiteral("; ") + left);
@@ -141,4 +144,31 @@ QString ReplaceTarget(Scratch &scratch, const std::wstring &target, DWORD attrib
     return QStringLiteral("%1; the new content was kept beside it as \"%2\"%3")
         .arg(reason, shown(scratch.path),
              backedUp ? QStringLiteral(", the old as \"%1\"").arg(shown(backup)) : QString());
+}
+
+} // namespace
+
+QString ReplaceTarget(Scratch &scratch, const std::wstring &target, DWORD attributes,
+                      ReplaceCall replace, RetryPause pause, const std::wstring &keepAs)
+{
+    if (keepAs.empty())
+        return replaceVia(scratch, target, attributes, replace, pause,
+                          backupBeside(target, scratch.path), false);
+    // Whether ReplaceFileW replaces a file at the backup's name is not said:
+    // an older backup is moved out of its way first.
+    std::wstring aside;
+    if (::GetFileAttributesW(keepAs.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        aside = backupBeside(target, scratch.path);
+        if (!::MoveFileExW(keepAs.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH))
+            return QStringLiteral("its backup could not be made: %1")
+                .arg(SystemReason(::GetLastError()));
+    }
+    const QString failure = replaceVia(scratch, target, attributes, replace, pause, keepAs, true);
+    if (aside.empty())
+        return failure;
+    if (failure.isEmpty())
+        return removeBackup(aside);
+    if (!::MoveFileExW(aside.c_str(), keepAs.c_str(), MOVEFILE_WRITE_THROUGH))
+        return QStringLiteral("%1; its older backup was left as \"%2\"").arg(failure, shown(aside));
+    return failure;
 }

@@ -27,5 +27,11 @@ BOOL SystemReplace(const wchar_t *target, const wchar_t *replacement, const wcha
 // of ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, the target then being the backup):
 // the scratch, by then the only copy of the new content, is moved to the
 // name, or the backup moved back, or both kept and named in the failure.
+//
+// With `keepAs` (long form, beside the target) the backup is that name and
+// stays: the old file itself, moved there before the scratch takes the
+// target's name. An older file of that name is set aside meanwhile, and
+// deleted once the target is replaced (put back if it is not).
 QString ReplaceTarget(Scratch &scratch, const std::wstring &target, DWORD attributes,
-                      ReplaceCall replace = SystemReplace, RetryPause pause = PauseBeforeRetry);
+                      ReplaceCall replace = SystemReplace, RetryPause pause = PauseBeforeRetry,
+                      const std::wstring &keepAs = {});
