@@ -156,7 +156,7 @@ source-in-mount() {
     printf '%s\n' "$@" >"$dir/list"
     status=0
     "$faultfs" -o "${opts:+$opts,}counts=$dir/counts" "$dir/backing" "$dir/mnt" -- \
-        "$batch" Source.bin "$dir/list" >"$dir/out" 2>"$dir/err" || status=$?
+        "$batch" ${backup:+-b} Source.bin "$dir/list" >"$dir/out" 2>"$dir/err" || status=$?
     problems=()
 }
 
@@ -174,6 +174,15 @@ source-in-mount "" failures-wait -- a missing/x b missing/y c
 [ "$(awk '$1 == "fsyncdir" { print $2 }' "$dir/counts")" = 1 ] ||
     problems+=("folder flushed $(awk '$1 == "fsyncdir" { print $2 }' "$dir/counts") times, not once")
 report failures-wait
+
+# A backup's name is on the server before the copy takes the target's: where
+# the folder's flush fails, the backup fails its copy and the target keeps
+# its old content.
+backup=1 source-in-mount fail_fsyncdir=EIO backup-first old.bin -- old.bin
+[ "$(cat "$dir/err")" = "kelvarro-batch: Cannot copy to 'old.bin': its backup's name could not be \
+written to disk: Input/output error" ] || problems+=("standard error: $(cat "$dir/err")")
+[ "$(cat "$dir/backing/old.bin")" = old ] || problems+=("old.bin lost its old content")
+report backup-first
 
 # The source changed at its origin (not through the mount) while the run is
 # paused at b; the kernel keeps what it cached until the file is opened
