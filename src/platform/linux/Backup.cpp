@@ -60,11 +60,15 @@ QByteArray BackupNameFor(const WalkedPath &place, const BackupNaming &naming)
     const QString name = NarrowNameText(place.name);
     qulonglong highest = 0;
     if (naming.numbers()) {
-        const UniqueFd listing(
-            ::openat(place.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        DIR *folder = listing.valid() ? ::fdopendir(::dup(listing.get())) : nullptr;
-        if (!folder)
+        const int listing = ::openat(place.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        DIR *folder = listing >= 0 ? ::fdopendir(listing) : nullptr;
+        if (!folder) {
+            const int error = errno;
+            if (listing >= 0)
+                ::close(listing);
+            errno = error;
             return {};
+        }
         const std::unique_ptr<DIR, int (*)(DIR *)> closing(folder, ::closedir);
         const QByteArray prefix = place.name + ".~";
         errno = 0;

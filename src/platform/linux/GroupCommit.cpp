@@ -253,12 +253,13 @@ QString GroupCommit::name(WaitingCopy &copy) const
              now.st_dev != copy.place.status.st_dev || now.st_ino != copy.place.status.st_ino))
             return replacedMeanwhile();
         if (!copy.scratch.renameOver(name)) {
-            const int error = errno;
+            const QString reason = SystemReason(errno);
             // The old file goes back to its name, which it left for its backup.
-            if (copy.targetMoved)
+            if (copy.targetMoved &&
                 ::renameat2(copy.place.folder.get(), copy.backup.constData(),
-                            copy.place.folder.get(), name.constData(), RENAME_NOREPLACE);
-            return SystemReason(error);
+                            copy.place.folder.get(), name.constData(), RENAME_NOREPLACE) != 0)
+                return reason + QStringLiteral("; the old file is left as its backup");
+            return reason;
         }
     }
     return {};
