@@ -2,22 +2,22 @@
 
 #include <limits>
 
-qulonglong BackupNumber(QStringView name, QStringView entry)
+QStringView NumberedBackupOf(QStringView entry, qulonglong &number)
 {
-    if (entry.size() < name.size() + 4 || !entry.startsWith(name) ||
-        entry.mid(name.size(), 2) != u".~" || !entry.endsWith(u'~'))
-        return 0;
-    const QStringView digits = entry.mid(name.size() + 2).chopped(1);
-    if (digits.front() < u'1' || digits.front() > u'9')
-        return 0;
-    qulonglong number = 0;
+    if (!entry.endsWith(u'~'))
+        return {};
+    const qsizetype mark = entry.chopped(1).lastIndexOf(u".~");
+    const QStringView digits = entry.mid(mark + 2).chopped(1);
+    if (mark <= 0 || digits.isEmpty() || digits.front() < u'1' || digits.front() > u'9')
+        return {};
+    number = 0;
     for (const QChar digit : digits) {
         if (digit < u'0' || digit > u'9' ||
             number >= (std::numeric_limits<qulonglong>::max() - 9) / 10)
-            return 0;
+            return {};
         number = number * 10 + (digit.unicode() - u'0');
     }
-    return number;
+    return entry.left(mark);
 }
 
 QString BackupName(const QString &name, const BackupNaming &naming, qulonglong highest)

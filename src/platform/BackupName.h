@@ -15,9 +15,9 @@ struct BackupNaming {
     bool numbers() const { return control == Control::Numbered || control == Control::Existing; }
 };
 
-// N where `entry` is a numbered backup of `name` ("NAME.~N~", N from 1),
-// else 0; so is an N too large to count.
-qulonglong BackupNumber(QStringView name, QStringView entry);
+// Where `entry` is a numbered backup ("NAME.~N~", N from 1), its NAME, with
+// N in `number`; else empty, as for an N too large to count.
+QStringView NumberedBackupOf(QStringView entry, qulonglong &number);
 
 // The backup's name for `name`, given the highest numbered backup of it
 // that its folder holds (0 for none).

@@ -55,32 +55,60 @@ int moveToBackup(const WalkedPath &place, const QByteArray &backup, bool replace
 
 } // namespace
 
-QByteArray BackupNameFor(const WalkedPath &place, const BackupNaming &naming)
+bool NumberedBackups::read(const WalkedPath &place, Highest &highest)
+{
+    const int listing = ::openat(place.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *folder = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!folder) {
+        const int error = errno;
+        if (listing >= 0)
+            ::close(listing);
+        errno = error;
+        return false;
+    }
+    const std::unique_ptr<DIR, int (*)(DIR *)> closing(folder, ::closedir);
+    highest.clear();
+    errno = 0;
+    while (const dirent *entry = ::readdir(folder)) {
+        qulonglong number = 0;
+        const std::size_t length = std::strlen(entry->d_name);
+        if (length > 4 && entry->d_name[length - 1] == '~') {
+            const QString text = NarrowNameText(entry->d_name);
+            const QStringView name = NumberedBackupOf(text, number);
+            if (!name.isEmpty()) {
+                qulonglong &known = highest[name.toString()];
+                known = std::max(known, number);
+            }
+        }
+        errno = 0;
+    }
+    return errno == 0;
+}
+
+QByteArray NumberedBackups::nameFor(const WalkedPath &place, const BackupNaming &naming)
 {
     const QString name = NarrowNameText(place.name);
-    qulonglong highest = 0;
-    if (naming.numbers()) {
-        const int listing = ::openat(place.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        DIR *folder = listing >= 0 ? ::fdopendir(listing) : nullptr;
-        if (!folder) {
-            const int error = errno;
-            if (listing >= 0)
-                ::close(listing);
-            errno = error;
+    if (!naming.numbers())
+        return PathBytes(BackupName(name, naming, 0));
+    const FolderKey key{place.folderStatus.st_dev, place.folderStatus.st_ino};
+    auto known = m_folders.find(key);
+    bool fresh = known == m_folders.end();
+    if (fresh)
+        known = m_folders.emplace(key, Highest()).first;
+    for (;;) {
+        if (fresh && !read(place, known->second)) {
+            m_folders.erase(known);
             return {};
         }
-        const std::unique_ptr<DIR, int (*)(DIR *)> closing(folder, ::closedir);
-        const QByteArray prefix = place.name + ".~";
-        errno = 0;
-        while (const dirent *entry = ::readdir(folder)) {
-            if (std::strncmp(entry->d_name, prefix.constData(), prefix.size()) == 0)
-                highest = std::max(highest, BackupNumber(name, NarrowNameText(entry->d_name)));
-            errno = 0;
-        }
-        if (errno != 0)
-            return {};
+        const qulonglong highest = known->second.value(name);
+        const QByteArray backup = PathBytes(BackupName(name, naming, highest));
+        // A number taken since the folder was read (by this run too): read anew.
+        struct stat there {};
+        if (fresh || (highest == 0 && naming.control == BackupNaming::Control::Existing) ||
+            ::fstatat(place.folder.get(), backup.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0)
+            return backup;
+        fresh = true;
     }
-    return PathBytes(BackupName(name, naming, highest));
 }
 
 int LinkBackup(const WalkedPath &place, const QByteArray &backup, bool replace, bool &moved)

@@ -4,11 +4,25 @@
 #include "platform/linux/PathWalk.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <map>
 
-// The name the existing target at `place` is kept under, in its folder; for
-// numbered backups one past the highest there. Empty (errno set) when the
-// folder cannot be read to tell.
-QByteArray BackupNameFor(const WalkedPath &place, const BackupNaming &naming);
+// The numbered backups of each folder, read once for the run (a list of
+// many names in one folder would otherwise read it whole at every name),
+// and again where a name it gives is taken already.
+class NumberedBackups {
+public:
+    // The name the existing target at `place` is kept under, in its
+    // folder; for numbered backups one past the highest there. Empty (errno
+    // set) when the folder cannot be read to tell.
+    QByteArray nameFor(const WalkedPath &place, const BackupNaming &naming);
+
+private:
+    using FolderKey = std::pair<dev_t, ino_t>;
+    using Highest = QHash<QString, qulonglong>; // NAME, its highest N
+    bool read(const WalkedPath &place, Highest &highest);
+    std::map<FolderKey, Highest> m_folders;
+};
 
 // Gives the file `place` holds the name `backup` in its folder too: a hard
 // link, so the backup is the old file itself (owner, mode, attributes, its

@@ -66,8 +66,9 @@ struct FileCopier::Impl {
     BackupNaming backup;
 
     int openSource(const QString &target, struct stat &status);
+    NumberedBackups numbered;
     QByteArray backupFor(const QString &target, const WalkedPath &place,
-                         const struct stat &sourceStatus) const;
+                         const struct stat &sourceStatus);
 };
 
 FileCopier::FileCopier(const QString &sourcePath) : d(std::make_unique<Impl>())
@@ -107,11 +108,11 @@ int FileCopier::Impl::openSource(const QString &target, struct stat &status)
 
 // The name the old file at `place` is to be kept under, or none.
 QByteArray FileCopier::Impl::backupFor(const QString &target, const WalkedPath &place,
-                                       const struct stat &sourceStatus) const
+                                       const struct stat &sourceStatus)
 {
     if (!backup.wanted() || !place.exists)
         return {};
-    const QByteArray name = BackupNameFor(place, backup);
+    const QByteArray name = numbered.nameFor(place, backup);
     if (name.isEmpty())
         FailCopy(target,
                  QStringLiteral("its backup could not be named: %1").arg(SystemReason(errno)));

@@ -88,14 +88,18 @@ std::wstring FileCopier::Impl::backupFor(const QString &target, const TargetStat
         const std::wstring pattern = state.path + L".~*~";
         const HANDLE listing = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
                                                   FindExSearchNameMatch, nullptr, 0);
-        if (listing == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_NOT_FOUND)
-            FailCopy(target, QStringLiteral("its backup could not be named: %1")
-                                 .arg(SystemReason(::GetLastError())));
+        const DWORD opened = listing == INVALID_HANDLE_VALUE ? ::GetLastError() : 0;
+        if (opened != 0 && opened != ERROR_FILE_NOT_FOUND)
+            FailCopy(target,
+                     QStringLiteral("its backup could not be named: %1").arg(SystemReason(opened)));
         if (listing != INVALID_HANDLE_VALUE) {
-            do
-                highest =
-                    std::max(highest, BackupNumber(name, QString::fromWCharArray(found.cFileName)));
-            while (::FindNextFileW(listing, &found));
+            do {
+                // The search ignores case, as the names do.
+                qulonglong number = 0;
+                const QString entry = QString::fromWCharArray(found.cFileName);
+                if (NumberedBackupOf(entry, number).compare(name, Qt::CaseInsensitive) == 0)
+                    highest = std::max(highest, number);
+            } while (::FindNextFileW(listing, &found));
             const DWORD error = ::GetLastError();
             ::FindClose(listing);
             if (error != ERROR_NO_MORE_FILES)
