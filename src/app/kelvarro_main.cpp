@@ -121,6 +121,7 @@ int main(int argc, char **argv)
     Form1 form(services, steps);
     boxes.setOwner(&form);
     fileDialog.setOwner(&form);
+    desktop.setOwner(&form);
     taskbar.setOwner(&form);
     // Closing the main window ends the program, whatever else is open.
     QObject::connect(&form, &Form1::unloaded, &app, [] { QCoreApplication::exit(0); });

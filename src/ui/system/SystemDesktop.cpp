@@ -1,5 +1,7 @@
 #include "ui/system/SystemDesktop.h"
 
+#include "ui/platform/FolderWindow.h"
+
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -11,5 +13,5 @@ bool SystemDesktop::openAddress(const QString &address)
 
 bool SystemDesktop::showFolder(const QString &folder)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    return ShowFolderWindow(folder, m_owner);
 }
