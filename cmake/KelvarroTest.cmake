@@ -10,9 +10,8 @@ endif()
 # tests/support/wine-test.sh, in the Wine prefix scripts/test-windows makes.
 if(WIN32 AND CMAKE_CROSSCOMPILING)
     set(KELVARRO_TEST_LAUNCHER ${PROJECT_SOURCE_DIR}/tests/support/wine-test.sh)
-    # Qt for Windows' own plugins, offscreen among them (bin/ has only what
-    # the programs ship), as Wine's drive Z: shows them. Without a platform
-    # plugin Qt would stop on a message box no one can answer there.
+    # Qt for Windows' own plugins, offscreen among them, through Wine's Z:;
+    # without one Qt stops on a box no one can answer under the null driver.
     set(KELVARRO_TEST_ENVIRONMENT "QT_PLUGIN_PATH=Z:${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}")
 endif()
 

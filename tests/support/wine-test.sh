@@ -8,9 +8,8 @@ if [ -z "${WINEPREFIX:-}" ]; then
     echo "wine-test.sh: WINEPREFIX is not set; run the Windows tests through scripts/test-windows" >&2
     exit 1
 fi
-# Wine hands a program none of the QT_* variables (a Linux Qt's settings
-# would mislead a Windows Qt) and passes WINEQT_* on as QT_* instead: so
-# that CTest's QT_QPA_PLATFORM and QT_PLUGIN_PATH reach the test.
+# Wine passes no QT_* variable (a Linux Qt's would mislead a Windows Qt),
+# but WINEQT_* as QT_*: so CTest's QT_QPA_PLATFORM and the like reach it.
 for name in $(env | sed -n 's/^\(QT_[A-Za-z0-9_]*\)=.*/\1/p'); do
     eval "export WINE$name=\"\$$name\""
 done

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -32,21 +33,40 @@ QString displayText(QString prompt)
 
 // A box wraps a line wider than about 500 pixels and may then break a web
 // address at a '/'. The line that holds an address gets the room it needs
-// instead, up to the screen's width less a margin; the text stays as it is.
-constexpr int kScreenMargin = 100;
+// instead, as far as the screen's width allows beside the box's margins,
+// icon and frame; where even that is too narrow (a small screen at 200 %),
+// the line breaks at the space before its address, so the address shows
+// whole on a line of its own.
+constexpr int kFrameAllowance = 16; // about what Windows and window managers draw
+
+int widestLine(const QFontMetrics &metrics, const QString &text)
+{
+    int widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line) + 1);
+    return widest;
+}
 
 void makeRoomForAddresses(QMessageBox &box, QLabel &label)
 {
     static const QRegularExpression address(QStringLiteral(R"(\w+://\S+)"));
-    const QFontMetrics metrics(label.font());
-    int widest = 0;
-    for (const QString &line : box.text().split(QLatin1Char('\n'))) {
-        if (line.contains(address))
-            widest = std::max(widest, metrics.horizontalAdvance(line) + 1);
-    }
+    const QFontMetrics metrics = label.fontMetrics();
     const QScreen *screen = box.screen();
-    if (screen)
-        widest = std::min(widest, screen->availableGeometry().width() - kScreenMargin);
+    const int besides = std::max(0, box.sizeHint().width() - label.sizeHint().width());
+    const int room =
+        screen ? screen->availableGeometry().width() - besides - kFrameAllowance : INT_MAX;
+    QStringList lines = label.text().split(QLatin1Char('\n'));
+    int widest = 0;
+    for (QString &line : lines) {
+        const qsizetype at = address.match(line).capturedStart();
+        if (at < 0)
+            continue;
+        if (metrics.horizontalAdvance(line) + 1 > room && at > 0 && line[at - 1] == u' ')
+            line[at - 1] = u'\n';
+        widest = std::max(widest, std::min(widestLine(metrics, line), room));
+    }
+    if (const QString shown = lines.join(QLatin1Char('\n')); shown != label.text())
+        label.setText(shown);
     if (widest > label.minimumWidth())
         label.setMinimumWidth(widest);
 }

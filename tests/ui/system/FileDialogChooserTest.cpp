@@ -1,6 +1,5 @@
-// What the open-file dialog learns stays in the process: on Windows nothing
-// of it is written to the registry, where Qt's own dialog would keep it
-// for every Qt program, beyond an uninstall.
+// What the open-file dialog learns stays in the process: nothing goes to the
+// registry, where Qt's dialog keeps it for every Qt program, past uninstall.
 #include "ui/system/FileDialogChooser.h"
 
 #include <QApplication>

@@ -155,9 +155,9 @@ private slots:
         QApplication::setStyle(usualStyle);
     }
 
-    // The text as given, also a line too long for a box's usual width that
-    // holds a web address: the box makes room for that line, so no address
-    // is broken across lines.
+    // The text as given; a line too long for a box's usual width that holds
+    // a web address gets room, or on a narrow screen breaks before the
+    // address: every line shows whole, no address is broken across lines.
     void messageBoxKeepsTheTextAndAnAddressOnOneLine_data()
     {
         QTest::addColumn<QString>("prompt");
@@ -176,12 +176,13 @@ private slots:
         QCOMPARE(box->text(), prompt);
         box->show();
         QVERIFY(QTest::qWaitForWindowExposed(box.get()));
-        QLabel *label = nullptr;
-        for (QLabel *candidate : box->findChildren<QLabel *>())
-            label = candidate->text() == prompt ? candidate : label;
+        const auto *label = box->findChild<QLabel *>(u"qt_msgbox_label"_s);
         QVERIFY(label);
-        QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(prompt),
-                 qPrintable(QString::number(label->contentsRect().width())));
+        QCOMPARE(QString(label->text()).replace(u'\n', u' '), prompt); // broken at a space only
+        for (const QString &line : label->text().split(u'\n')) {
+            QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(line),
+                     qPrintable(u"%1: %2"_s.arg(label->contentsRect().width()).arg(line)));
+        }
     }
 
     // Wide enough for its title in the title bar's font, beside an icon and
