@@ -368,10 +368,11 @@ private slots:
              .old = {"source"}});
         row("backup in a dry run",
             {.arguments = {"--dry-run", "--backup=t", "source.doc", "list.txt"},
-             .list = "a.doc\nnew.doc\n",
-             .out = "a.doc\nnew.doc\n",
+             .list = "a.doc\nnew.doc\na.doc\n",
+             .out = "a.doc\nnew.doc\na.doc\n",
              .err = "kelvarro-batch: would back up 'a.doc' as 'a.doc.~1~'\n"
-                    "Dry run: 2 targets, nothing written.\n",
+                    "kelvarro-batch: would back up 'a.doc' as 'a.doc.~2~'\n"
+                    "Dry run: 3 targets, nothing written.\n",
              .existing = {"a.doc"},
              .old = {"a.doc"}});
         row("report never replaces the list",

@@ -85,7 +85,7 @@ bool NumberedBackups::read(const WalkedPath &place, Highest &highest)
     return errno == 0;
 }
 
-QByteArray NumberedBackups::nameFor(const WalkedPath &place, const BackupNaming &naming)
+QByteArray NumberedBackups::nameFor(const WalkedPath &place, const BackupNaming &naming, bool claim)
 {
     const QString name = NarrowNameText(place.name);
     if (!naming.numbers())
@@ -104,9 +104,13 @@ QByteArray NumberedBackups::nameFor(const WalkedPath &place, const BackupNaming 
         const QByteArray backup = PathBytes(BackupName(name, naming, highest));
         // A number taken since the folder was read (by this run too): read anew.
         struct stat there {};
-        if (fresh || (highest == 0 && naming.control == BackupNaming::Control::Existing) ||
-            ::fstatat(place.folder.get(), backup.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0)
+        const bool numbered = highest > 0 || naming.control == BackupNaming::Control::Numbered;
+        if (fresh || !numbered ||
+            ::fstatat(place.folder.get(), backup.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (claim && numbered)
+                known->second[name] = highest + 1;
             return backup;
+        }
         fresh = true;
     }
 }

@@ -14,8 +14,9 @@ class NumberedBackups {
 public:
     // The name the existing target at `place` is kept under, in its
     // folder; for numbered backups one past the highest there. Empty (errno
-    // set) when the folder cannot be read to tell.
-    QByteArray nameFor(const WalkedPath &place, const BackupNaming &naming);
+    // set) when the folder cannot be read to tell. With `claim` the number
+    // counts as taken from now on, as for a dry run, which makes none.
+    QByteArray nameFor(const WalkedPath &place, const BackupNaming &naming, bool claim = false);
 
 private:
     using FolderKey = std::pair<dev_t, ino_t>;

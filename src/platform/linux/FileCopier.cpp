@@ -64,11 +64,11 @@ struct FileCopier::Impl {
     bool sourceCoherent = false; // what the held descriptor reads is the file now
     bool keepExisting = false;
     BackupNaming backup;
+    NumberedBackups numbered;
 
     int openSource(const QString &target, struct stat &status);
-    NumberedBackups numbered;
     QByteArray backupFor(const QString &target, const WalkedPath &place,
-                         const struct stat &sourceStatus);
+                         const struct stat &sourceStatus, bool dryRun = false);
 };
 
 FileCopier::FileCopier(const QString &sourcePath) : d(std::make_unique<Impl>())
@@ -108,11 +108,11 @@ int FileCopier::Impl::openSource(const QString &target, struct stat &status)
 
 // The name the old file at `place` is to be kept under, or none.
 QByteArray FileCopier::Impl::backupFor(const QString &target, const WalkedPath &place,
-                                       const struct stat &sourceStatus)
+                                       const struct stat &sourceStatus, bool dryRun)
 {
     if (!backup.wanted() || !place.exists)
         return {};
-    const QByteArray name = numbered.nameFor(place, backup);
+    const QByteArray name = numbered.nameFor(place, backup, dryRun);
     if (name.isEmpty())
         FailCopy(target,
                  QStringLiteral("its backup could not be named: %1").arg(SystemReason(errno)));
@@ -144,7 +144,7 @@ bool FileCopier::check(const QString &target, QString *backup)
         if (d->keepExisting)
             return false;
         OpenExistingTarget(target, place, source, sourceStatus, d->sourceName, false);
-        const QByteArray name = d->backupFor(target, place, sourceStatus);
+        const QByteArray name = d->backupFor(target, place, sourceStatus, true);
         if (name.isEmpty())
             return true;
         if (backup)

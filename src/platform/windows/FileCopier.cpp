@@ -9,6 +9,7 @@
 #include "platform/windows/SharingRetry.h"
 
 #include <algorithm>
+#include <map>
 
 struct FileCopier::Impl {
     QString sourcePath;
@@ -16,10 +17,13 @@ struct FileCopier::Impl {
     mutable bool sourceHeld = false; // by another program, past the retries
     bool keepExisting = false;
     BackupNaming backup;
+    // The numbers a dry run, which makes no backups, has given, by path in one case.
+    std::map<QString, qulonglong> claimed;
 
     UniqueHandle openSource(const QString &target, FILE_STANDARD_INFO &info) const;
     void refuseExisting(const QString &target, const TargetState &state, HANDLE source) const;
-    std::wstring backupFor(const QString &target, const TargetState &state, HANDLE source) const;
+    std::wstring backupFor(const QString &target, const TargetState &state, HANDLE source,
+                           bool dryRun = false);
 };
 
 FileCopier::FileCopier(const QString &sourcePath) : d(std::make_unique<Impl>())
@@ -76,7 +80,7 @@ void FileCopier::Impl::refuseExisting(const QString &target, const TargetState &
 // Where the old file of the existing target `state` is to be kept (long
 // form), or nowhere.
 std::wstring FileCopier::Impl::backupFor(const QString &target, const TargetState &state,
-                                         HANDLE source) const
+                                         HANDLE source, bool dryRun)
 {
     if (!backup.wanted() || !state.exists)
         return {};
@@ -107,6 +111,12 @@ std::wstring FileCopier::Impl::backupFor(const QString &target, const TargetStat
                     target,
                     QStringLiteral("its backup could not be named: %1").arg(SystemReason(error)));
         }
+    }
+    if (dryRun && backup.numbers()) {
+        qulonglong &given = claimed[QString::fromStdWString(state.path).toCaseFolded()];
+        highest = std::max(highest, given);
+        if (highest > 0 || backup.control == BackupNaming::Control::Numbered)
+            given = highest + 1;
     }
     const std::wstring path =
         state.path.substr(0, nameAt) + BackupName(name, backup, highest).toStdWString();
@@ -140,7 +150,7 @@ bool FileCopier::check(const QString &target, QString *backup)
         if (d->keepExisting)
             return false;
         d->refuseExisting(target, state, source.get());
-        const std::wstring path = d->backupFor(target, state, source.get());
+        const std::wstring path = d->backupFor(target, state, source.get(), true);
         if (backup && !path.empty())
             *backup =
                 target.left(std::max(target.lastIndexOf(u'/'), target.lastIndexOf(u'\\')) + 1) +
