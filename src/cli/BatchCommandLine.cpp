@@ -77,6 +77,7 @@ int run(const BatchOptions &options, std::FILE *out, std::FILE *err, Terminals t
     runOptions.tellNotAttempted = report.isOpen();
     runOptions.keepExisting = options.noClobber;
     runOptions.backup = options.backup;
+    runOptions.jobs = options.jobs;
     const BatchSaveSummary summary = RunBatchSave(options.source, options.list, host, runOptions);
     if (!summary.checksPassed)
         return kExitCheckFailed; // an unfinished report is never named

@@ -41,6 +41,9 @@ const char Help[] =
     "  -q, --quiet          no progress display, and no summary when all went well\n"
     "  -v, --verbose        print each name as it is copied\n"
     "  -0, --null           LIST's names end at NUL bytes and are taken as they are\n"
+    "  -j, --jobs=N         make up to N copies side by side where targets are on\n"
+    "                       a file server (network share, FUSE); default 8, and\n"
+    "                       1 copies one at a time. Reports keep LIST's order\n"
     "      --report=FILE    write one JSON object per name to FILE, - for\n"
     "                       standard output (which then holds only the report)\n"
     "      --               end of options: SOURCE may then begin with a dash\n"
@@ -114,9 +117,10 @@ BatchOptions ParseBatchOptions(const QStringList &givenArguments)
         backup(names("b", "backup")),
         suffix(names("S", "suffix"), QString(), QStringLiteral("SUFFIX")),
         quiet(names("q", "quiet")), verbose(names("v", "verbose")), null(names("0", "null")),
-        report(QStringLiteral("report"), QString(), QStringLiteral("FILE"));
+        report(QStringLiteral("report"), QString(), QStringLiteral("FILE")),
+        jobs(names("j", "jobs"), QString(), QStringLiteral("N"));
     parser.addOptions(
-        {help, version, dryRun, noClobber, backup, suffix, quiet, verbose, null, report});
+        {help, version, dryRun, noClobber, backup, suffix, quiet, verbose, null, report, jobs});
     // The parser wants the program's name first.
     const bool parsed = parser.parse(QStringList{QStringLiteral("kelvarro-batch")} + arguments);
     BatchOptions options;
@@ -165,6 +169,14 @@ BatchOptions ParseBatchOptions(const QStringList &givenArguments)
             ReadBackupOption(backupControl, parser.isSet(suffix) ? &suffixGiven : nullptr, problem);
         if (!problem.isEmpty())
             return misuse(problem);
+    }
+    if (parser.isSet(jobs)) {
+        bool number = false;
+        options.jobs = parser.value(jobs).toInt(&number);
+        if (!number || options.jobs < 1 || options.jobs > MaximumJobs)
+            return misuse(QStringLiteral("--jobs needs a number from 1 to %1, not %2")
+                              .arg(MaximumJobs)
+                              .arg(ShellQuoted(parser.value(jobs), Quoting::Always)));
     }
     return options;
 }

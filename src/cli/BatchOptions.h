@@ -17,7 +17,10 @@ struct BatchOptions {
     bool verbose = false;      // each name as it is copied
     bool nulSeparated = false; // LIST's names end at NULs
     QString report;            // the JSON lines report's file, "-" standard output
+    int jobs = 8;              // copies side by side on file servers
 };
+
+constexpr int MaximumJobs = 64;
 
 // Reads the arguments as GNU tools do: options anywhere before "--", short
 // ones joined (-qv), values as --report=FILE or --report FILE. --help and

@@ -3,14 +3,18 @@
 #include "base/Failure.h"
 #include "engine/FileServices.h"
 #include "engine/ListNameReader.h"
+#include "engine/ParallelCopies.h"
 #include "engine/ShownText.h"
 #include "platform/FileCopier.h"
 #include "platform/OrdinaryFiles.h"
 #include "platform/RegularFiles.h"
 
+#include <QDir>
+
 #include <deque>
 #include <exception>
 #include <functional>
+#include <map>
 #include <new>
 #include <optional>
 #include <tuple>
@@ -201,10 +205,7 @@ private:
             total = 0;
         ListNameReader names(list, m_options.nulSeparated);
         FileCopier copier(m_sourcePath);
-        if (m_options.keepExisting)
-            copier.keepExistingTargets();
-        if (m_options.backup.wanted())
-            copier.backUpTargets(m_options.backup);
+        setUp(copier);
         ListName name;
         for (qsizetype i = 0; i < total; ++i) {
             if (m_host.stopRequested()) {
@@ -224,29 +225,125 @@ private:
             if (!attempt(BatchSaveStep::SplitList, {}, [&] { more = names.next(name); }) || !more)
                 break;
             m_host.reached(name.line, name.text);
-            bool started = true;
+            bool started = true, remote = false, keyed = false;
             QString backup; // in a dry run
-            const std::optional<Failure> failure = caught(
-                BatchSaveStep::Copy, name.text, [&] { started = startCopy(copier, name, backup); });
-            if (failure || !started) {
+            const std::optional<Failure> failure = caught(BatchSaveStep::Copy, name.text, [&] {
+                remote = toWorkers(copier, name);
+                if (!remote && m_workers) {
+                    waitForSameTarget(copier, name.text);
+                    keyed = true;
+                }
+                started = remote || startCopy(copier, name, backup);
+            });
+            if (!failure && remote) {
+                submit(copier, name.text);
+            } else if (failure || !started) {
                 // Told in list order, after the copies started before it: it
                 // waits with them, without naming them early.
-                m_waiting.push_back({name.text, failure, !started});
+                m_waiting.push_back({name.text, failure, !started, keyed, -1, std::nullopt});
                 if (++m_waitingFailures >= MaximumWaitingFailures)
-                    tell(copier.commit());
+                    tellAll(copier);
             } else if (m_options.dryRun) {
                 if (!backup.isEmpty())
                     m_host.wouldBackUp(name.text, backup);
                 ++m_summary.copied;
                 m_host.copied(name.text);
             } else {
-                m_waiting.push_back({name.text, std::nullopt});
+                m_waiting.push_back({name.text, std::nullopt, false, keyed, -1, std::nullopt});
                 tell(copier.shouldCommit() ? copier.commit() : copier.takeFinished());
             }
             tell({});
         }
-        tell(copier.commit()); // "Done." means on disk: each commit flushed what it named
+        tellAll(copier); // "Done." means on disk: each commit flushed what it named
+        m_workers.reset();
         m_host.progress(total, total);
+    }
+
+    void setUp(FileCopier &copier) const
+    {
+        if (m_options.keepExisting)
+            copier.keepExistingTargets();
+        if (m_options.backup.wanted())
+            copier.backUpTargets(m_options.backup);
+    }
+
+    // Whether the copy to `name` goes to the workers: its folder, as last
+    // asked, is on a file server. Where a guess outlives the folder it is
+    // about, only the speed suffers: each copy finds its target anew.
+    bool toWorkers(FileCopier &copier, const ListName &name)
+    {
+        if (m_options.jobs <= 1 || m_options.dryRun || name.tooLong)
+            return false;
+        const QString folder = folderOf(name.text);
+        auto known = m_remoteFolders.find(folder);
+        if (known == m_remoteFolders.end()) {
+            if (m_remoteFolders.size() >= MaximumFoldersKnown)
+                m_remoteFolders.clear(); // bounded by the workers, not the list
+            known = m_remoteFolders.emplace(folder, copier.remoteTarget(name.text)).first;
+        }
+        return known->second;
+    }
+
+    static QString folderOf(const QString &target)
+    {
+#ifdef Q_OS_WIN
+        return target.left(std::max(target.lastIndexOf(u'/'), target.lastIndexOf(u'\\')) + 1);
+#else
+        return target.left(target.lastIndexOf(u'/') + 1);
+#endif
+    }
+
+    // Names that may be one file, as far as their spelling tells: a copy to
+    // one waits until every earlier copy to another is told.
+    static QString sameTargetKey(const QString &target)
+    {
+        return QDir::cleanPath(QDir::fromNativeSeparators(target)).toCaseFolded();
+    }
+
+    void submit(FileCopier &copier, const QString &target)
+    {
+        if (!m_workers)
+            m_workers.emplace(m_sourcePath, m_options.jobs,
+                              [this](FileCopier &copier) { setUp(copier); });
+        waitForSameTarget(copier, target);
+        m_waiting.push_back({target, std::nullopt, false, true, m_nextTicket, std::nullopt});
+        m_workers->submit(m_nextTicket++, target);
+        // Memory stays bounded by the workers: a few copies queued for each.
+        ++m_waitingOnWorkers;
+        while (m_waitingOnWorkers > 2 * m_options.jobs)
+            tellFront(copier);
+    }
+
+    // With copies in flight side by side, a copy waits until every earlier
+    // one to the same file is told: two at once could fail the second.
+    void waitForSameTarget(FileCopier &copier, const QString &target)
+    {
+        const QString key = sameTargetKey(target);
+        if (m_waitingKeys.count(key) != 0)
+            tellAll(copier);
+        ++m_waitingKeys[key];
+    }
+
+    // Waits until the first name waiting is told.
+    void tellFront(FileCopier &copier)
+    {
+        Waiting &front = m_waiting.front();
+        if (front.ticket < 0) {
+            tell(copier.commit());
+            return;
+        }
+        if (!front.result)
+            m_workers->take(front.ticket, front.result.emplace(), true);
+        tell({});
+    }
+
+    // Names and flushes every copy waiting, here and in the workers, and
+    // tells them all.
+    void tellAll(FileCopier &copier)
+    {
+        tell(copier.commit());
+        while (!m_waiting.empty())
+            tellFront(copier);
     }
 
     // False when the copy is skipped.
@@ -264,18 +361,36 @@ private:
     // failure once the copies before it are told.
     void tell(const QList<FileCopier::Outcome> &outcomes)
     {
-        qsizetype next = 0;
+        m_outcomes.insert(m_outcomes.end(), outcomes.begin(), outcomes.end());
         while (!m_waiting.empty()) {
-            const Waiting &name = m_waiting.front();
-            if (name.skipped) {
+            Waiting &name = m_waiting.front();
+            if (name.ticket >= 0 && !name.result) {
+                ParallelCopies::Result result;
+                if (!m_workers->take(name.ticket, result, false))
+                    break;
+                name.result = std::move(result);
+            }
+            if (name.result) {
+                --m_waitingOnWorkers;
+                if (name.result->skipped) {
+                    ++m_summary.skipped;
+                    m_host.skipped(name.target);
+                } else if (name.result->failure.isEmpty()) {
+                    ++m_summary.copied;
+                    m_host.copied(name.target);
+                } else {
+                    report(BatchSaveStep::Copy, name.target, Failure(name.result->failure));
+                }
+            } else if (name.skipped) {
                 --m_waitingFailures;
                 ++m_summary.skipped;
                 m_host.skipped(name.target);
             } else if (name.failure) {
                 --m_waitingFailures;
                 report(BatchSaveStep::Copy, name.target, *name.failure);
-            } else if (next < outcomes.size()) {
-                const FileCopier::Outcome &outcome = outcomes[next++];
+            } else if (!m_outcomes.empty()) {
+                const FileCopier::Outcome outcome = std::move(m_outcomes.front());
+                m_outcomes.pop_front();
                 if (outcome.failure.isEmpty()) {
                     ++m_summary.copied;
                     m_host.copied(outcome.target);
@@ -284,6 +399,11 @@ private:
                 }
             } else {
                 break;
+            }
+            if (name.keyed) {
+                const auto key = m_waitingKeys.find(sameTargetKey(name.target));
+                if (key != m_waitingKeys.end() && --key->second == 0)
+                    m_waitingKeys.erase(key);
             }
             m_waiting.pop_front();
         }
@@ -298,12 +418,22 @@ private:
     // copies and a bounded number of failures and skips among them.
     struct Waiting {
         QString target;
-        std::optional<Failure> failure; // none: a copy started
-        bool skipped = false;           // one left alone, as asked
+        std::optional<Failure> failure;               // none: a copy started
+        bool skipped = false;                         // one left alone, as asked
+        bool keyed = false;                           // counted in m_waitingKeys
+        qint64 ticket = -1;                           // a copy the workers make
+        std::optional<ParallelCopies::Result> result; // theirs, once made
     };
     std::deque<Waiting> m_waiting;
+    std::deque<FileCopier::Outcome> m_outcomes; // the copier's, not yet told
     int m_waitingFailures = 0;
     static constexpr int MaximumWaitingFailures = 4096;
+    std::optional<ParallelCopies> m_workers; // from the first target on a server
+    qint64 m_nextTicket = 0;
+    int m_waitingOnWorkers = 0;
+    std::map<QString, int> m_waitingKeys; // copies waiting, by sameTargetKey
+    std::map<QString, bool> m_remoteFolders;
+    static constexpr std::size_t MaximumFoldersKnown = 4096;
 };
 
 } // namespace

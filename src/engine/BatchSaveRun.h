@@ -101,6 +101,9 @@ struct BatchSaveOptions {
     bool tellNotAttempted = false; // a stopped run names what it left
     bool keepExisting = false;     // an existing target is skipped, left as it is
     BackupNaming backup;           // an existing target's old file kept under this name
+    // Copies made side by side where targets are on a file server (FUSE,
+    // network shares); told in list order all the same. 1: one at a time.
+    int jobs = 8;
 };
 
 struct BatchSaveSummary {

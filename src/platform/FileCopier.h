@@ -47,6 +47,12 @@ public:
     // copy fails now. False, writing nothing, when it is skipped.
     bool start(const QString &target);
 
+    // Whether `target`'s folder, as its path leads now, is on a file system
+    // where each request waits for a server (FUSE, network shares), so that
+    // copies there gain from being made side by side. False when it cannot
+    // be told: the copy itself then says what is wrong.
+    bool remoteTarget(const QString &target);
+
     // From now on an existing target is left as it is (cp's --no-clobber):
     // its copy is skipped. A new target is named only where no file has
     // that name, so one that appears while its copy is written is not

@@ -25,7 +25,7 @@ kelvarro-batch --d|--dry-run
 kelvarro-batch --re|--report=
 kelvarro-batch --report _|names.txt notes.json
 kelvarro-batch -q --v|--verbose --version
-kelvarro-batch --|-- --backup --backup= --dry-run --help --no-clobber --null --quiet --report= --suffix= --verbose --version
+kelvarro-batch --|-- --backup --backup= --dry-run --help --jobs= --no-clobber --null --quiet --report= --suffix= --verbose --version
 kelvarro-batch --backup=n|never nil none numbered
 kelvarro-batch no|notes.json
 CASES

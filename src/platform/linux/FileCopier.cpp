@@ -156,6 +156,17 @@ bool FileCopier::check(const QString &target, QString *backup)
     return true;
 }
 
+bool FileCopier::remoteTarget(const QString &target)
+{
+    try {
+        // The folder alone: the name is the copy's to look up.
+        const FolderCache &folder = WalkFolder(PathBytes(target), target, d->folders);
+        return StorageFlushFor(folder.folder.get(), folder.status.st_dev) == StorageFlush::EachFile;
+    } catch (const Failure &) {
+        return false;
+    }
+}
+
 bool FileCopier::start(const QString &target)
 {
     struct stat sourceStatus {};

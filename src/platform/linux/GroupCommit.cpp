@@ -63,6 +63,17 @@ GroupCommit::NameKey GroupCommit::nameKey(const WalkedPath &place, const QByteAr
 
 bool GroupCommit::waitsFor(const WalkedPath &place, const QByteArray &backup)
 {
+    if (m_waiting.empty())
+        return false;
+    // The names' keys are taken only once a second copy comes: a group of
+    // one, as copies made side by side are, does without looking at how
+    // its folder compares names.
+    for (; m_keyed < m_waiting.size(); ++m_keyed) {
+        const WaitingCopy &waiting = m_waiting[m_keyed];
+        m_waitingNames.insert(nameKey(waiting.place, waiting.place.name));
+        if (!waiting.backup.isEmpty())
+            m_waitingNames.insert(nameKey(waiting.place, waiting.backup));
+    }
     return m_waitingNames.count(nameKey(place, place.name)) != 0 ||
            (!backup.isEmpty() && m_waitingNames.count(nameKey(place, backup)) != 0) ||
            (place.exists && m_waitingFiles.count({place.status.st_dev, place.status.st_ino}) != 0);
@@ -86,9 +97,6 @@ void GroupCommit::add(WaitingCopy copy, qint64 bytes)
         (flush == StorageFlush::Local && !wholeFlush(copy.device, fd)))
         ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     m_waitingBytes += bytes;
-    m_waitingNames.insert(nameKey(copy.place, copy.place.name));
-    if (!copy.backup.isEmpty())
-        m_waitingNames.insert(nameKey(copy.place, copy.backup));
     if (copy.place.exists)
         m_waitingFiles.insert({copy.place.status.st_dev, copy.place.status.st_ino});
     m_waiting.push_back(std::move(copy));
@@ -136,6 +144,7 @@ void GroupCommit::commit()
                  : Failure(Failure::Action::Copy, copy.target, failure).description()});
     }
     m_waiting.clear();
+    m_keyed = 0;
     m_waitingNames.clear();
     m_waitingFiles.clear();
     m_waitingBytes = 0;

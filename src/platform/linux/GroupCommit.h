@@ -69,6 +69,7 @@ private:
     std::size_t m_limit;
     std::vector<WaitingCopy> m_waiting;
     qint64 m_waitingBytes = 0;
+    std::size_t m_keyed = 0; // waiting copies whose names are in m_waitingNames
     std::set<NameKey> m_waitingNames;
     std::set<FileKey> m_waitingFiles; // existing targets
     QList<FileCopier::Outcome> m_outcomes;

@@ -155,6 +155,32 @@ bool stillLeadsTo(const QByteArray &folderPart, const FolderCache &cache)
 
 } // namespace
 
+namespace {
+
+// Walks to the folder `folderPart` names, from where `cache` holds while it
+// still leads there.
+void walkFolders(Walk &walk, const QByteArray &folderPart, bool absolute, FolderCache &cache)
+{
+    if (cache.folder.valid() && cache.path == folderPart && stillLeadsTo(folderPart, cache)) {
+        walk.startAt(cache);
+    } else {
+        walk.startAt(absolute ? "/" : ".");
+        walk.folders(folderPart);
+        cache.status = walk.folderStatus();
+        cache.folder = walk.takeFolder();
+        cache.path = folderPart;
+    }
+}
+
+} // namespace
+
+const FolderCache &WalkFolder(const QByteArray &path, const QString &shown, FolderCache &cache)
+{
+    Walk walk(shown);
+    walkFolders(walk, splitLast(path).first, path.startsWith('/'), cache);
+    return cache;
+}
+
 WalkedPath WalkPath(const QByteArray &path, const QString &shown, FolderCache &cache)
 {
     // "name/" asks for a folder; never create the file "name" instead.
@@ -163,15 +189,7 @@ WalkedPath WalkPath(const QByteArray &path, const QString &shown, FolderCache &c
 
     auto [folderPart, name] = splitLast(path);
     Walk walk(shown);
-    if (cache.folder.valid() && cache.path == folderPart && stillLeadsTo(folderPart, cache)) {
-        walk.startAt(cache);
-    } else {
-        walk.startAt(path.startsWith('/') ? "/" : ".");
-        walk.folders(folderPart);
-        cache.status = walk.folderStatus();
-        cache.folder = walk.takeFolder();
-        cache.path = folderPart;
-    }
+    walkFolders(walk, folderPart, path.startsWith('/'), cache);
     bool nameFromLink = false; // a missing file there means a dangling link
     for (;;) {
         if (name.isEmpty() || name == "." || name == "..")

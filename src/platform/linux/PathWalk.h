@@ -48,3 +48,7 @@ struct FolderCache {
 // there while that folder is still the one its text leads to; any other
 // replaces what it holds.
 WalkedPath WalkPath(const QByteArray &path, const QString &shown, FolderCache &cache);
+
+// The folder `path` ends in, walked as WalkPath walks it and held in `cache`;
+// the name itself is not looked at.
+const FolderCache &WalkFolder(const QByteArray &path, const QString &shown, FolderCache &cache);

@@ -8,6 +8,8 @@
 #include "platform/windows/OpenRegular.h"
 #include "platform/windows/SharingRetry.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <map>
 
@@ -163,6 +165,25 @@ bool FileCopier::check(const QString &target, QString *backup)
     if (!(folder & FILE_ATTRIBUTE_DIRECTORY))
         FailCopy(target, SystemReason(ERROR_PATH_NOT_FOUND));
     return true;
+}
+
+bool FileCopier::remoteTarget(const QString &target)
+{
+    // The volume the target is on: a share by its UNC path, or a drive
+    // letter mapped to one. Asked in the plain form, which GetDriveTypeW
+    // takes for a volume's root.
+    const std::wstring path = QDir::toNativeSeparators(target).toStdWString();
+    std::wstring full(MAX_PATH, L'\0');
+    DWORD length = ::GetFullPathNameW(path.c_str(), DWORD(full.size()), full.data(), nullptr);
+    if (length >= full.size()) {
+        full.resize(length);
+        length = ::GetFullPathNameW(path.c_str(), DWORD(full.size()), full.data(), nullptr);
+    }
+    if (length == 0 || length >= full.size())
+        return false;
+    std::wstring volume(length + 1, L'\0');
+    return ::GetVolumePathNameW(full.c_str(), volume.data(), DWORD(volume.size())) &&
+           ::GetDriveTypeW(volume.c_str()) == DRIVE_REMOTE;
 }
 
 bool FileCopier::start(const QString &target)

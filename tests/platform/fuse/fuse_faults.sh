@@ -151,12 +151,17 @@ source-in-mount() {
     dir=$work/$row
     mkdir -p "$dir/backing" "$dir/mnt"
     echo "the source" >"$dir/backing/Source.bin"
-    while [ "$1" != -- ]; do echo old >"$dir/backing/$1" && shift; done
+    for file; do
+        [ "$file" = -- ] && break
+        case $file in */) mkdir "$dir/backing/$file" ;; *) echo old >"$dir/backing/$file" ;; esac
+        shift
+    done
     shift
     printf '%s\n' "$@" >"$dir/list"
     status=0
     "$faultfs" -o "${opts:+$opts,}counts=$dir/counts" "$dir/backing" "$dir/mnt" -- \
-        "$batch" ${backup:+-b} Source.bin "$dir/list" >"$dir/out" 2>"$dir/err" || status=$?
+        "$batch" ${backup:+-b} ${jobs:+--jobs=$jobs} ${verbose:+-v} Source.bin "$dir/list" >"$dir/out" 2>"$dir/err" ||
+        status=$?
     problems=()
 }
 
@@ -168,8 +173,9 @@ source-in-mount "" case-kept source.bin -- source.bin
 report case-kept
 
 # Failing names between copies wait with the group: its folder is flushed
-# once, not at every failure.
-source-in-mount "" failures-wait -- a missing/x b missing/y c
+# once, not at every failure (one copy at a time: side by side, each copy
+# is a group of its own).
+jobs=1 source-in-mount "" failures-wait -- a missing/x b missing/y c
 [ "$(cat "$dir/out")" = "Done. 3 copied, 2 failed." ] || problems+=("printed: $(cat "$dir/out")")
 [ "$(awk '$1 == "fsyncdir" { print $2 }' "$dir/counts")" = 1 ] ||
     problems+=("folder flushed $(awk '$1 == "fsyncdir" { print $2 }' "$dir/counts") times, not once")
@@ -188,7 +194,7 @@ report backup-first
 # paused at b; the kernel keeps what it cached until the file is opened
 # again, so each copy after that must open it anew.
 mkfifo "$work/gate"
-source-in-mount "noinval,pause_at=b,gate=$work/gate" changed-at-origin -- a b c &
+jobs=1 source-in-mount "noinval,pause_at=b,gate=$work/gate" changed-at-origin -- a b c &
 run=$!
 exec 3>"$work/gate" # opens once the run is paused
 dir=$work/changed-at-origin
@@ -199,4 +205,53 @@ problems=()
 [ "$(cat "$dir/backing/a")" = "the source" ] && [ "$(cat "$dir/backing/c")" = "the sourcX" ] ||
     problems+=("a holds $(cat "$dir/backing/a"), c holds $(cat "$dir/backing/c")")
 report changed-at-origin
+
+# Copies side by side, on a server that answers late: while the copy to
+# d2/b waits at the server, the later copies are made (each in a folder of
+# its own, as the system makes changes in one folder one at a time), and
+# still every copy, failure and the summary is told in list order, each copy
+# flushed. A stop asked for meanwhile ends the run after the names already
+# under way.
+# in-flight SIGNAL: one run, with SIGNAL sent while d2/b waits (- for none).
+in-flight() {
+    local signal=$1 row=in-flight${1#-}
+    mkfifo "$work/gate-$row"
+    names=(d1/a d2/b missing/x $(seq -f 'd%g/a' 4 40))
+    { verbose=1 source-in-mount "delay_us=500,pause_at=d2/b,gate=$work/gate-$row" "$row" \
+        $(seq -f 'd%g/' 1 40) -- "${names[@]}"; exit $status; } &
+    run=$!
+    exec 3>"$work/gate-$row" # opens once d2/b waits
+    dir=$work/$row
+    later() { find "$dir/backing" -path '*/d*/a' ! -path '*/d1/a' | wc -l; }
+    for _ in $(seq 1 600); do # two queued a worker, less the one that waits
+        [ "$(later)" -ge 15 ] && break
+        sleep 0.1
+    done
+    made_before=$(later)
+    [ "$signal" = - ] || kill -s "$signal" "$(pgrep -P "$(pgrep -P $run)")" # faultfs's command
+    exec 3>&-
+    status=0
+    wait $run || status=$?
+    problems=()
+    [ "$made_before" -ge 15 ] || problems+=("only $made_before later copies made while d2/b waited")
+    told=$(head -n -1 "$dir/out" | paste -sd ' ')
+    copied=$(wc -w <<<"$told")
+    want=$(printf '%s\n' "${names[@]}" | grep -v missing | head -n "$copied" | paste -sd ' ')
+    [ "$told" = "$want" ] || problems+=("told in this order: $told")
+    on_disk=$(cd "$dir/backing" && find . -type f ! -name Source.bin | cut -c3- | sort | paste -sd ' ')
+    [ "$on_disk" = "$(tr ' ' '\n' <<<"$told" | sort | paste -sd ' ')" ] ||
+        problems+=("on disk: $on_disk")
+    [ "$(awk '$1 == "fsync" { print $2 }' "$dir/counts")" = "$copied" ] ||
+        problems+=("fsyncs: $(cat "$dir/counts")")
+    [ "$(cat "$dir/err")" = "kelvarro-batch: Cannot copy to 'missing/x': No such file or directory" ] ||
+        problems+=("standard error: $(cat "$dir/err")")
+}
+in-flight -
+[ $status = 1 ] && [ "$(tail -n 1 "$dir/out")" = "Done. 39 copied, 1 failed." ] ||
+    problems+=("exit $status, summary $(tail -n 1 "$dir/out")")
+report in-flight
+in-flight INT
+[ $status = 130 ] && grep -qx 'Interrupted. [0-9]* copied, 1 failed, [1-9][0-9]* not attempted.' <(tail -n 1 "$dir/out") ||
+    problems+=("exit $status, summary $(tail -n 1 "$dir/out")")
+report in-flightINT
 exit $failed

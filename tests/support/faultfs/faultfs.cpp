@@ -17,8 +17,11 @@
 //   casefold               names are looked up ignoring ASCII case, and keep
 //                          the spelling they were created with (as FAT, exFAT)
 //   writeback              the kernel caches writes and sends them at close
-//   counts=FILE            at exit FILE gets "fsync N" and "fsyncdir N": the
-//                          requests that reached this server
+//   delay_us=N             each request is answered N microseconds late, and
+//                          requests are served side by side, as by a file
+//                          server across a network
+//   counts=FILE            at exit FILE gets "fsync N", "fsyncdir N" and
+//                          "requests N": the requests that reached this server
 //   noinval                the kernel keeps what it cached of a file until it
 //                          is opened again (no auto_inval_data, as libfuse 2)
 //   pause_at=NAME,gate=FIFO  the first look at /NAME waits until a writer
@@ -28,6 +31,7 @@
 #define FUSE_USE_VERSION 31
 #include <fuse.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
@@ -51,6 +55,7 @@ struct Options {
     char *failFsync = nullptr;
     char *failFsyncdir = nullptr;
     int slowFsyncMs = 0;
+    int delayUs = 0;
     int nolink = 0;
     int casefold = 0;
     int writeback = 0;
@@ -64,7 +69,7 @@ Options options;
 int closeError = 0, fsyncError = 0, fsyncdirError = 0;
 int root = -1;   // the backing folder
 std::string top; // its absolute path, for the calls that have no *at form
-unsigned long fsyncs = 0, folderFsyncs = 0;
+std::atomic<unsigned long> fsyncs = 0, folderFsyncs = 0, requests = 0;
 
 struct Handle {
     int fd;
@@ -208,17 +213,37 @@ int fsyncdirOp(const char *path, int, fuse_file_info *)
 // closes it again (end of file), once.
 void pauseAt(const char *path)
 {
-    static bool paused = false;
-    if (paused || !options.pauseAt || !options.gate || path[0] != '/' ||
-        std::strcmp(path + 1, options.pauseAt) != 0)
+    static std::atomic<bool> paused = false;
+    if (!options.pauseAt || !options.gate || path[0] != '/' ||
+        std::strcmp(path + 1, options.pauseAt) != 0 || paused.exchange(true))
         return;
-    paused = true;
     const int gate = open(options.gate, O_RDONLY | O_CLOEXEC);
     char byte;
     while (gate >= 0 && read(gate, &byte, 1) > 0) {
     }
     if (gate >= 0)
         close(gate);
+}
+
+fuse_operations served; // the operations below, called by delayed()
+
+// Every request that has an answer is counted here and answered late.
+template <auto Operation> struct Delayed;
+template <class R, class... A, R (*fuse_operations::*Operation)(A...)> struct Delayed<Operation> {
+    static R call(A... arguments)
+    {
+        ++requests;
+        if (options.delayUs > 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(options.delayUs));
+        return (served.*Operation)(arguments...);
+    }
+};
+
+template <auto... Operations> fuse_operations delayed()
+{
+    fuse_operations ops = served;
+    ((ops.*Operations = served.*Operations ? Delayed<Operations>::call : nullptr), ...);
+    return ops;
 }
 
 // Each call on the backing file: by the open file where the kernel names
@@ -277,7 +302,15 @@ fuse_operations operations()
         });
     };
     ops.statfs = [](const char *, struct statvfs *st) { return result(fstatvfs(root, st)); };
-    return ops;
+    // Asked of the server too, though nothing is done for them here.
+    ops.opendir = [](const char *, fuse_file_info *) { return 0; };
+    ops.releasedir = [](const char *, fuse_file_info *) { return 0; };
+    served = ops;
+    using F = fuse_operations;
+    return delayed<&F::getattr, &F::unlink, &F::rename, &F::link, &F::chmod, &F::chown,
+                   &F::truncate, &F::utimens, &F::open, &F::create, &F::read, &F::write, &F::flush,
+                   &F::release, &F::fsync, &F::fsyncdir, &F::readdir, &F::statfs, &F::opendir,
+                   &F::releasedir>();
 }
 
 const fuse_opt optionSpec[] = {
@@ -285,6 +318,7 @@ const fuse_opt optionSpec[] = {
     {"fail_fsync=%s", offsetof(Options, failFsync), 0},
     {"fail_fsyncdir=%s", offsetof(Options, failFsyncdir), 0},
     {"slow_fsync=%d", offsetof(Options, slowFsyncMs), 0},
+    {"delay_us=%d", offsetof(Options, delayUs), 0},
     {"nolink", offsetof(Options, nolink), 1},
     {"casefold", offsetof(Options, casefold), 1},
     {"writeback", offsetof(Options, writeback), 1},
@@ -349,7 +383,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "faultfs: cannot mount on %s\n", mountpoint);
         return 125;
     }
-    std::thread server([fs] { fuse_loop(fs); });
+    std::thread server([fs] { options.delayUs > 0 ? fuse_loop_mt(fs, 0) : fuse_loop(fs); });
 
     int status = 127;
     const pid_t child = fork();
@@ -390,7 +424,8 @@ int main(int argc, char *argv[])
     if (options.counts) {
         FILE *counts = std::fopen(options.counts, "w");
         if (!counts ||
-            std::fprintf(counts, "fsync %lu\nfsyncdir %lu\n", fsyncs, folderFsyncs) < 0 ||
+            std::fprintf(counts, "fsync %lu\nfsyncdir %lu\nrequests %lu\n", fsyncs.load(),
+                         folderFsyncs.load(), requests.load()) < 0 ||
             std::fclose(counts) != 0) {
             std::perror(options.counts);
             return 125;
