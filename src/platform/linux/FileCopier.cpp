@@ -14,33 +14,12 @@
 #include "platform/linux/TargetIdentity.h"
 #include "platform/linux/TargetName.h"
 
-#include <QFile>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// Read without setting it: setting, even briefly, would widen the mode of a
-// file another thread creates meanwhile.
-mode_t currentUmask()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("Umask:")) {
-                bool ok = false;
-                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    return mode_t(mask);
-            }
-        }
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
 
 WalkedPath resolve(const QString &target, FolderCache &folders)
 {
@@ -55,7 +34,6 @@ struct FileCopier::Impl {
     QString sourcePath;
     QByteArray sourceName; // as the system takes it
     QString sourceProblem; // what is wrong with the path itself, once for the run
-    mode_t umask = 022;
     GroupCommit group;
     FolderCache folders;
     UniqueFd source; // the source as last opened
@@ -76,7 +54,6 @@ FileCopier::FileCopier(const QString &sourcePath) : d(std::make_unique<Impl>())
     d->sourcePath = sourcePath;
     d->sourceName = PathBytes(sourcePath);
     d->sourceProblem = TargetNameProblem(sourcePath);
-    d->umask = currentUmask();
 }
 
 FileCopier::~FileCopier() = default;
@@ -196,8 +173,7 @@ bool FileCopier::start(const QString &target)
     };
 
     if (!copy.place.exists) {
-        copy.scratch =
-            CreateScratch(copy.place.folder.get(), sourceStatus.st_mode & 0777, d->umask);
+        copy.scratch = CreateScratch(copy.place.folder.get(), sourceStatus.st_mode & 0777);
         if (!copy.scratch.fd.valid())
             FailCopy(target, SystemReason(errno));
         write(copy.scratch.fd.get());
@@ -205,7 +181,7 @@ bool FileCopier::start(const QString &target)
         UniqueFd out = OpenExistingTarget(target, copy.place, source, sourceStatus, d->sourceName);
         copy.kind = WaitingCopy::Replace;
         if (copy.place.status.st_nlink == 1 || backingUp) {
-            copy.scratch = CreateScratch(copy.place.folder.get(), 0600, 0);
+            copy.scratch = CreateScratch(copy.place.folder.get(), 0600);
             if (!copy.scratch.fd.valid() && ((errno != EACCES && errno != EPERM) || backingUp))
                 FailCopy(target, SystemReason(errno));
             if (copy.scratch.fd.valid())

@@ -134,7 +134,7 @@ void WriteInPlace(const QString &target, int source, int out, off_t size, int fo
             FailCopy(target, SystemReason(errno));
     }
     if (!reserved && !staged.fd.valid()) {
-        staged = CreateScratch(folder, 0600, 0);
+        staged = CreateScratch(folder, 0600);
         if (staged.fd.valid()) {
             // The same flags as the target: btrfs clones only between files
             // alike in copy-on-write.

@@ -65,9 +65,19 @@ bool Scratch::linkUnnamed(const QByteArray &target)
 
 bool Scratch::linkAs(const QByteArray &target)
 {
-    bool linked = name.isEmpty()
-                      ? linkUnnamed(target)
-                      : ::linkat(folder, name.constData(), folder, target.constData(), 0) == 0;
+    // A named scratch takes its name by a rename that refuses to replace,
+    // one request where the file system has it (a link and an unlink cost
+    // two, and a round trip each on a file server), else by a hard link.
+    if (!name.isEmpty() &&
+        ::renameat2(folder, name.constData(), folder, target.constData(), RENAME_NOREPLACE) == 0) {
+        name.clear();
+        return true;
+    }
+    bool linked = false;
+    if (name.isEmpty())
+        linked = linkUnnamed(target);
+    else if (errno == EINVAL || errno == ENOSYS)
+        linked = ::linkat(folder, name.constData(), folder, target.constData(), 0) == 0;
     if (!linked && !name.isEmpty() && (errno == EPERM || errno == EOPNOTSUPP))
         linked = renameNoReplace(target);
     const int error = errno;
@@ -125,7 +135,7 @@ bool unnamedCanBeNamed(int fd)
     return byDescriptor == Works || ::access(procPath(fd).constData(), F_OK) == 0;
 }
 
-Scratch CreateScratch(int folder, mode_t mode, mode_t umask)
+Scratch CreateScratch(int folder, mode_t mode)
 {
     Scratch scratch;
     scratch.folder = folder;
@@ -154,15 +164,9 @@ Scratch CreateScratch(int folder, mode_t mode, mode_t umask)
     for (int tries = 0; tries < 100; ++tries) {
         const QByteArray name = randomScratchName();
         scratch.fd.reset(::openat(folder, name.constData(),
-                                  O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600));
+                                  O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, mode));
         if (scratch.fd.valid()) {
             scratch.name = name;
-            if (::fchmod(scratch.fd.get(), mode & ~umask) != 0 && errno != EPERM &&
-                errno != EOPNOTSUPP) {
-                const int error = errno;
-                scratch.discard();
-                errno = error;
-            }
             return scratch;
         }
         if (errno != EEXIST)

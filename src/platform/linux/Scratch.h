@@ -30,6 +30,7 @@ private:
     bool renameNoReplace(const QByteArray &target);
 };
 
-// Starts a file in `folder` with `mode`, masked by `umask` as any new file's.
+// Starts a file in `folder` with `mode`, masked by the umask (or the folder's
+// default ACL) as any new file's, however it is made.
 // Its descriptor is invalid (errno set) when the folder takes no new file.
-Scratch CreateScratch(int folder, mode_t mode, mode_t umask);
+Scratch CreateScratch(int folder, mode_t mode);
