@@ -220,20 +220,21 @@ in-flight() {
     { verbose=1 source-in-mount "delay_us=500,pause_at=d2/b,gate=$work/gate-$row" "$row" \
         $(seq -f 'd%g/' 1 40) -- "${names[@]}"; exit $status; } &
     run=$!
-    exec 3>"$work/gate-$row" # opens once d2/b waits
     dir=$work/$row
-    later() { find "$dir/backing" -path '*/d*/a' ! -path '*/d1/a' | wc -l; }
+    later() { find "$dir/backing" -path '*/d*/a' ! -path '*/d1/a' 2>/dev/null | wc -l; }
     for _ in $(seq 1 600); do # two queued a worker, less the one that waits
         [ "$(later)" -ge 15 ] && break
         sleep 0.1
     done
     made_before=$(later)
+    [ -e "$dir/backing/d2/b" ] && made_before="$made_before, and d2/b too"
     [ "$signal" = - ] || kill -s "$signal" "$(pgrep -P "$(pgrep -P $run)")" # faultfs's command
-    exec 3>&-
+    timeout 10 sh -c ': >"$1"' _ "$work/gate-$row" || true # d2/b goes on
     status=0
     wait $run || status=$?
     problems=()
-    [ "$made_before" -ge 15 ] || problems+=("only $made_before later copies made while d2/b waited")
+    [[ $made_before =~ ^[0-9]+$ ]] && [ "$made_before" -ge 15 ] ||
+        problems+=("$made_before later copies made while d2/b waited, not 15")
     told=$(head -n -1 "$dir/out" | paste -sd ' ')
     copied=$(wc -w <<<"$told")
     want=$(printf '%s\n' "${names[@]}" | grep -v missing | head -n "$copied" | paste -sd ' ')
