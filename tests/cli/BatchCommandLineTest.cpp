@@ -133,6 +133,12 @@ private slots:
             << QStringList{"-nS.old", "source.doc", "list.txt"} << 64
             << "kelvarro-batch: options --backup and --no-clobber are mutually exclusive\n" +
                    tryHelp;
+        QTest::newRow("no jobs")
+            << QStringList{"-j0", "source.doc", "list.txt"} << 64
+            << "kelvarro-batch: --jobs needs a number from 1 to 64, not '0'\n" + tryHelp;
+        QTest::newRow("jobs not a number")
+            << QStringList{"--jobs=many", "source.doc", "list.txt"} << 64
+            << "kelvarro-batch: --jobs needs a number from 1 to 64, not 'many'\n" + tryHelp;
         QTest::newRow("report without a file")
             << QStringList{"source.doc", "list.txt", "--report"} << 64
             << "kelvarro-batch: Missing value after '--report'.\n" + tryHelp;
