@@ -372,31 +372,19 @@ private:
             }
             if (name.result) {
                 --m_waitingOnWorkers;
-                if (name.result->skipped) {
-                    ++m_summary.skipped;
-                    m_host.skipped(name.target);
-                } else if (name.result->failure.isEmpty()) {
-                    ++m_summary.copied;
-                    m_host.copied(name.target);
-                } else {
-                    report(BatchSaveStep::Copy, name.target, Failure(name.result->failure));
-                }
+                if (name.result->skipped)
+                    tellSkipped(name.target);
+                else
+                    tellCopy(name.target, name.result->failure);
             } else if (name.skipped) {
                 --m_waitingFailures;
-                ++m_summary.skipped;
-                m_host.skipped(name.target);
+                tellSkipped(name.target);
             } else if (name.failure) {
                 --m_waitingFailures;
                 report(BatchSaveStep::Copy, name.target, *name.failure);
             } else if (!m_outcomes.empty()) {
-                const FileCopier::Outcome outcome = std::move(m_outcomes.front());
+                tellCopy(m_outcomes.front().target, m_outcomes.front().failure);
                 m_outcomes.pop_front();
-                if (outcome.failure.isEmpty()) {
-                    ++m_summary.copied;
-                    m_host.copied(outcome.target);
-                } else {
-                    report(BatchSaveStep::Copy, outcome.target, Failure(outcome.failure));
-                }
             } else {
                 break;
             }
@@ -407,6 +395,21 @@ private:
             }
             m_waiting.pop_front();
         }
+    }
+
+    // A copy made, or failed as `failure` (its description) says.
+    void tellCopy(const QString &target, const QString &failure)
+    {
+        if (!failure.isEmpty())
+            return report(BatchSaveStep::Copy, target, Failure(failure));
+        ++m_summary.copied;
+        m_host.copied(target);
+    }
+
+    void tellSkipped(const QString &target)
+    {
+        ++m_summary.skipped;
+        m_host.skipped(target);
     }
 
     const QString &m_sourcePath;
