@@ -45,10 +45,7 @@ drag() { # X Y ITEM...
     xdotool mousemove --window "$main" "$x" "$y"
     sleep 0.3
     xdotool mouseup 1
-    for _ in $(seq 1 100); do
-        kill -0 "$source_pid" 2>/dev/null || break
-        sleep 0.1
-    done
+    await 100 eval '! kill -0 "$source_pid" 2>/dev/null' || true
     kill "$source_pid" 2>/dev/null && fail "the drag did not end: $(cat "$scratch/drag.err")"
     wait "$source_pid" 2>/dev/null || true
     cat "$scratch/drag.out"

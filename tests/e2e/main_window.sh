@@ -95,11 +95,9 @@ choose_file() { # button's x, y; the dialog's title; the path to type in it
     xdotool key --clearmodifiers Return
     # Gone, not only hidden: the dialog is destroyed once the program is
     # past it, so a click made after that is not lost to it.
-    for _ in $(seq 1 100); do
-        xdotool search --name "^$3\$" >/dev/null || return 0
-        sleep 0.1
-    done
-    fail "the dialog \"$3\" did not close on Return"
+    local title=$3
+    await 100 eval '! xdotool search --name "^$title\$" >/dev/null' ||
+        fail "the dialog \"$3\" did not close on Return"
 }
 choose_file 491 71 "Select File To Copy And Rename" "$scratch/chosen/picked.txt" # PushButton1
 choose_file 491 128 "Select Text File To Use" "$scratch/chosen/picked names.txt"  # PushButton2

@@ -86,11 +86,7 @@ visible_window "$main_size" >/dev/null && fail "the main window showed with the 
 # first: on a busy machine the screenshots may take a good part of the wait.
 sleep 0.2 # let it paint and take input
 timeout 10 xdotool mousemove --sync --window "$splash" 40 $((picture_height + 7)) click 1
-for _ in $(seq 1 20); do
-    grep -qx 'ShowAgain=1' "$settings" 2>/dev/null && break
-    sleep 0.1
-done
-grep -qx 'ShowAgain=1' "$settings" 2>/dev/null || fail "ticking stored nothing: $(cat "$settings" 2>&1)"
+await 20 grep -qx 'ShowAgain=1' "$settings" 2>/dev/null || fail "ticking stored nothing: $(cat "$settings" 2>&1)"
 if visible_window "$splash_size" >/dev/null; then
     import -window "$splash" "$artifacts/splash.png"
 else
@@ -114,11 +110,7 @@ stop_program
 # server drops the first start's windows once it sees that client gone, which
 # may come after the process has ended: a window of the first start must not
 # count for the second.
-for _ in $(seq 1 100); do
-    [ -z "$(kelvarro_windows)" ] && break
-    sleep 0.1
-done
-[ -z "$(kelvarro_windows)" ] ||
+await 100 eval '[ -z "$(kelvarro_windows)" ]' ||
     fail "the first start's windows stayed after it ended"
 main=
 start_program start2

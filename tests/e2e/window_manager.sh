@@ -97,11 +97,7 @@ check_centred() { # what, window
 # closed) may be lost in its click-to-focus grab: click the main window
 # only once the window manager has made it the active one.
 click_main_at() {
-    for _ in $(seq 1 100); do
-        [ "$(xdotool getactivewindow 2>/dev/null)" = "$main" ] && break
-        sleep 0.05
-    done
-    [ "$(xdotool getactivewindow 2>/dev/null)" = "$main" ] || fail "the main window is not active"
+    await 50 eval '[ "$(xdotool getactivewindow 2>/dev/null)" = "$main" ]' || fail "the main window is not active"
     click_at "$1" "$2"
 }
 pixel() { # image x y: the colour there as RRGGBB
@@ -117,10 +113,7 @@ start_program() { # environment assignments for it
 # first map; the window must not move after it.
 wait_for_main() {
     main=$(wait_for_window 536x192 150) || fail "no main window"
-    for _ in $(seq 1 50); do
-        xprop -id "$main" _NET_FRAME_EXTENTS | grep -q '=' && break
-        sleep 0.1
-    done
+    await 50 eval 'xprop -id "$main" _NET_FRAME_EXTENTS | grep -q ='  || true
     read -r _ _ outer_width outer_height < <(outer_geometry "$main")
     [ "$outer_width" -gt 536 ] && [ "$outer_height" -gt 192 ] ||
         fail "the main window has no frame: outer ${outer_width}x$outer_height"
@@ -199,11 +192,8 @@ check_centred "the main window after the double click" "$main"
 # Minimised, then back.
 # The window manager may set a window's state just after it (un)maps it.
 wait_for_state() { # window, property, text in it
-    for _ in $(seq 1 100); do
-        xprop -id "$1" "$2" | grep -q "$3" && return 0
-        sleep 0.05
-    done
-    return 1
+    local id=$1 property=$2 value=$3
+    await 50 eval 'xprop -id "$id" "$property" | grep -q "$value"'
 }
 xdotool windowminimize --sync "$main"
 wait_for_state "$main" _NET_WM_STATE _NET_WM_STATE_HIDDEN || fail "minimising left it shown"

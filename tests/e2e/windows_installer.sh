@@ -219,11 +219,7 @@ start_from_menu() { # folder
 stop_program() { # Alt+F4 on the main window, as a user closes it
     timeout 10 xdotool windowfocus --sync "$main"
     xdotool key --clearmodifiers alt+F4
-    for _ in $(seq 1 100); do
-        kill -0 "$program_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$program_pid" 2>/dev/null && fail "kelvarro.exe did not close on Alt+F4"
+    await 100 eval '! kill -0 "$program_pid" 2>/dev/null' || fail "kelvarro.exe did not close on Alt+F4"
     if [ -n "$program_is_child" ]; then
         wait "$program_pid" || fail "kelvarro.exe ended with status $?"
     fi
@@ -240,10 +236,7 @@ start_program
 splash=$(wait_for_window "$splash_size" 300) || fail "no $splash_size splash at the first start"
 sleep 0.2 # let it paint and take input
 timeout 10 xdotool mousemove --sync --window "$splash" 40 $((picture_height + 7)) click 1
-for _ in $(seq 1 20); do
-    [ "$(registry_value "$settings_key" ShowAgain)" = 1 ] && break
-    sleep 0.1
-done
+await 20 eval '[ "$(registry_value "$settings_key" ShowAgain)" = 1 ]' || true
 shown=$(run_wine reg query "$settings_key" /v ShowAgain 2>&1 | tr -d '\r')
 grep -Eq '^ *ShowAgain +REG_SZ +1$' <<<"$shown" || fail "ticking stored: $shown"
 visible_window "$splash_size" >/dev/null && import -window "$splash" "$artifacts/splash.png"
@@ -288,11 +281,8 @@ timeout 10 xdotool windowfocus --sync "$box"
 xdotool key --clearmodifiers Tab Return # No
 wait_until_gone "$box" || fail "the question did not close"
 click_at 268 171 # Start Saving
-for _ in $(seq 1 300); do # under way once its first copies are there
-    [ -n "$(find "$documents" -name 'long-copy-*' -print -quit)" ] && break
-    sleep 0.05
-done
-[ -n "$(find "$documents" -name 'long-copy-*' -print -quit)" ] || fail "the long run from the Start menu made no copy in the Documents folder"
+# Under way once its first copies are there.
+await 150 eval '[ -n "$(find "$documents" -name "long-copy-*" -print -quit)" ]' || fail "the long run from the Start menu made no copy in the Documents folder"
 import -window "$main" "$artifacts/run-in-progress.png"
 box=$(wait_for_run_end_box) || fail "the long run did not end with Done."
 import -window "$box" "$artifacts/long-run-done-box.png"
@@ -329,11 +319,7 @@ seq -f 'busy-%05g.txt' 0 19999 >"$scratch/batch/busy.txt"
 (cd "$scratch/batch" && exec "$wine" "$tools_dir\\kelvarro-batch.exe" --quiet \
     "$tools_dir\\Samples\\sample.txt" busy.txt >/dev/null 2>>"$scratch/wine.stderr") &
 batch_pid=$!
-for _ in $(seq 1 300); do
-    [ -n "$(find "$scratch/batch" -name 'busy-*' -print -quit)" ] && break
-    sleep 0.05
-done
-[ -n "$(find "$scratch/batch" -name 'busy-*' -print -quit)" ] || fail "the busy run made no copy"
+await 150 eval '[ -n "$(find "$scratch/batch" -name "busy-*" -print -quit)" ]' || fail "the busy run made no copy"
 status=0
 run_wine "$installer" /S || status=$?
 [ "$status" -eq 2 ] || fail "an update over a running kelvarro-batch ended with $status, not 2"

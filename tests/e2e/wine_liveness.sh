@@ -67,11 +67,7 @@ cd "$scratch/work"
 "$wine" "$scratch/bin/kelvarro.exe" 2>"$scratch/kelvarro.stderr" &
 program_pid=$!
 main=$(wait_for_window 536x192 300) || fail "no main window"
-for _ in $(seq 1 100); do
-    said window && break
-    sleep 0.1
-done
-said window || fail "the other program did not find the window"
+await 100 said window || fail "the other program did not find the window"
 
 # Pings in rounds of a second, each printing its longest wait (a ping still
 # unanswered at a round's end counts until then), until the run has ended.
@@ -95,18 +91,10 @@ while :; do
     timeout 10 xdotool windowfocus --sync "$box"
     xdotool key --clearmodifiers ctrl+c
     boxes=$((boxes + 1))
-    for _ in $(seq 1 100); do
-        [ "$(grep -c '^clipboard: ' "$scratch/other.out")" -ge "$boxes" ] && break
-        sleep 0.1
-    done
-    [ "$(grep -c '^clipboard: ' "$scratch/other.out")" -ge "$boxes" ] || fail "box $boxes: no text copied"
+    await 100 eval '[ "$(grep -c "^clipboard: " "$scratch/other.out")" -ge "$boxes" ]' || fail "box $boxes: no text copied"
     grep '^clipboard: ' "$scratch/other.out" | tail -n1 | grep -q ' / Done\. / ' && break
     xdotool key --clearmodifiers Return
-    for _ in $(seq 1 100); do
-        run_boxes | grep -qx "$box" || break
-        sleep 0.1
-    done
-    run_boxes | grep -qx "$box" && fail "box $boxes did not close"
+    await 100 eval '! run_boxes | grep -qx "$box"' || fail "box $boxes did not close"
 done
 touch "$scratch/stop"
 wait "$pinger_pid"

@@ -65,12 +65,21 @@ wait_for_run_end_box() {
     return 1
 }
 
-wait_until_gone() {
-    for _ in $(seq 1 100); do
-        kelvarro_windows | grep -qx "$1" || return 0
+# await TENTHS COMMAND...: runs COMMAND every tenth of a second until it
+# succeeds, at most TENTHS times; its last status.
+await() {
+    local tenths=$1
+    shift
+    for _ in $(seq 2 "$tenths"); do
+        "$@" && return 0
         sleep 0.1
     done
-    return 1
+    "$@"
+}
+
+wait_until_gone() {
+    local window=$1
+    await 100 eval '! kelvarro_windows | grep -qx "$window"'
 }
 
 # Presses Return on a message box and waits for it to close.
