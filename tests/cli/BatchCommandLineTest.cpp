@@ -302,12 +302,6 @@ private slots:
              .err = "Dry run: 1 targets, 1 skipped, nothing written.\n"});
         // The old file is kept, named as cp names it; the option beats the
         // environment, which beats the default.
-        row("backup, simple by default", {.arguments = {"-b", "source.doc", "list.txt"},
-                                          .list = "a.doc\nnew.doc\n",
-                                          .out = "Done. 2 copied, 0 failed.\n",
-                                          .written = {"a.doc", "new.doc"},
-                                          .existing = {"a.doc"},
-                                          .old = {"a.doc~"}});
         row("backup numbered after the highest",
             {.arguments = {"--backup=numbered", "source.doc", "list.txt"},
              .list = "a.doc\na.doc\n",
@@ -315,14 +309,14 @@ private slots:
              .written = {"a.doc", "a.doc.~11~"},
              .existing = {"a.doc", "a.doc.~9~", "a.doc.~x~"},
              .old = {"a.doc.~10~", "a.doc.~9~", "a.doc.~x~"}});
-        row("backup numbered where numbered ones exist",
+        row("backup by default numbered where numbered ones exist, else simple",
             {.arguments = {"-b", "source.doc", "list.txt"},
              .environment = {"SIMPLE_BACKUP_SUFFIX=.bak"},
-             .list = "a.doc\n",
-             .out = "Done. 1 copied, 0 failed.\n",
-             .written = {"a.doc"},
-             .existing = {"a.doc", "a.doc.~9~"},
-             .old = {"a.doc.~10~", "a.doc.~9~"}});
+             .list = "a.doc\nb.doc\nnew.doc\n",
+             .out = "Done. 3 copied, 0 failed.\n",
+             .written = {"a.doc", "b.doc", "new.doc"},
+             .existing = {"a.doc", "b.doc", "b.doc.~9~"},
+             .old = {"a.doc.bak", "b.doc.~10~", "b.doc.~9~"}});
         row("backup control from the environment",
             {.arguments = {"--backup", "source.doc", "list.txt"},
              .environment = {"VERSION_CONTROL=t"},
