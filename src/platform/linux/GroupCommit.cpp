@@ -3,6 +3,7 @@
 #include "base/Failure.h"
 #include "platform/SystemReason.h"
 #include "platform/linux/Backup.h"
+#include "platform/linux/CachedStatus.h"
 #include "platform/linux/FreeDescriptors.h"
 #include "platform/linux/InPlaceWrite.h"
 #include "platform/linux/NameCase.h"
@@ -51,14 +52,28 @@ QString nameNotOnDisk(int error)
 
 GroupCommit::GroupCommit() : m_limit(groupLimit()) {}
 
-GroupCommit::NameKey GroupCommit::nameKey(const WalkedPath &place, const QByteArray &name)
+void GroupCommit::keyName(const WalkedPath &place, const QByteArray &name)
 {
     const struct stat &folder = place.folderStatus;
+    m_waitingNames.insert({folder.st_dev, folder.st_ino, name});
+    m_waitingFolded.insert({folder.st_dev, folder.st_ino, CaseFolded(name)});
+}
+
+// Whether a waiting copy takes `name` in the folder of `place`: so spelled,
+// or spelled in other case where the folder ignores case. The folder is
+// asked only for names that differ in case alone, which few lists hold.
+bool GroupCommit::takes(const WalkedPath &place, const QByteArray &name)
+{
+    const struct stat &folder = place.folderStatus;
+    if (m_waitingNames.count({folder.st_dev, folder.st_ino, name}) != 0)
+        return true;
+    if (m_waitingFolded.count({folder.st_dev, folder.st_ino, CaseFolded(name)}) == 0)
+        return false;
     const FileKey key{folder.st_dev, folder.st_ino};
     auto rule = m_foldersIgnoringCase.find(key);
     if (rule == m_foldersIgnoringCase.end())
         rule = m_foldersIgnoringCase.emplace(key, IgnoresCase(place.folder.get())).first;
-    return {folder.st_dev, folder.st_ino, rule->second ? CaseFolded(name) : name};
+    return rule->second;
 }
 
 bool GroupCommit::waitsFor(const WalkedPath &place, const QByteArray &backup)
@@ -66,16 +81,14 @@ bool GroupCommit::waitsFor(const WalkedPath &place, const QByteArray &backup)
     if (m_waiting.empty())
         return false;
     // The names' keys are taken only once a second copy comes: a group of
-    // one, as copies made side by side are, does without looking at how
-    // its folder compares names.
+    // one, as copies made side by side are, does without them.
     for (; m_keyed < m_waiting.size(); ++m_keyed) {
         const WaitingCopy &waiting = m_waiting[m_keyed];
-        m_waitingNames.insert(nameKey(waiting.place, waiting.place.name));
+        keyName(waiting.place, waiting.place.name);
         if (!waiting.backup.isEmpty())
-            m_waitingNames.insert(nameKey(waiting.place, waiting.backup));
+            keyName(waiting.place, waiting.backup);
     }
-    return m_waitingNames.count(nameKey(place, place.name)) != 0 ||
-           (!backup.isEmpty() && m_waitingNames.count(nameKey(place, backup)) != 0) ||
+    return takes(place, place.name) || (!backup.isEmpty() && takes(place, backup)) ||
            (place.exists && m_waitingFiles.count({place.status.st_dev, place.status.st_ino}) != 0);
 }
 
@@ -146,6 +159,7 @@ void GroupCommit::commit()
     m_waiting.clear();
     m_keyed = 0;
     m_waitingNames.clear();
+    m_waitingFolded.clear();
     m_waitingFiles.clear();
     m_waitingBytes = 0;
     m_flushes.clear();
@@ -258,7 +272,8 @@ QString GroupCommit::name(WaitingCopy &copy) const
     } else if (copy.kind == WaitingCopy::Replace) {
         struct stat now {};
         if (!copy.targetMoved &&
-            (::fstatat(copy.place.folder.get(), name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+            (CachedStatus(copy.place.folder.get(), name.constData(), AT_SYMLINK_NOFOLLOW, now) !=
+                 0 ||
              now.st_dev != copy.place.status.st_dev || now.st_ino != copy.place.status.st_ino))
             return replacedMeanwhile();
         if (!copy.scratch.renameOver(name)) {

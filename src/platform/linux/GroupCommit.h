@@ -56,7 +56,8 @@ public:
 private:
     using NameKey = std::tuple<dev_t, ino_t, QByteArray>; // folder and name
     using FileKey = std::pair<dev_t, ino_t>;
-    NameKey nameKey(const WalkedPath &place, const QByteArray &name);
+    void keyName(const WalkedPath &place, const QByteArray &name);
+    bool takes(const WalkedPath &place, const QByteArray &name);
     StorageFlush flushFor(dev_t device, int fd);
     bool wholeFlush(dev_t device, int fd);
     int writeOut(WaitingCopy &copy, bool wait);
@@ -71,7 +72,8 @@ private:
     qint64 m_waitingBytes = 0;
     std::size_t m_keyed = 0; // waiting copies whose names are in m_waitingNames
     std::set<NameKey> m_waitingNames;
-    std::set<FileKey> m_waitingFiles; // existing targets
+    std::set<NameKey> m_waitingFolded; // the same, case-folded
+    std::set<FileKey> m_waitingFiles;  // existing targets
     QList<FileCopier::Outcome> m_outcomes;
     std::map<FileKey, bool> m_foldersIgnoringCase;
     // Asked again for every group: what a file system is, and whether little

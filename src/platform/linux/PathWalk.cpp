@@ -2,6 +2,7 @@
 
 #include "base/Failure.h"
 #include "platform/SystemReason.h"
+#include "platform/linux/CachedStatus.h"
 
 #include <QList>
 #include <cerrno>
@@ -52,11 +53,11 @@ public:
                 continue;
             }
             struct stat status {};
-            UniqueFd entry = open(name, status);
+            UniqueFd entry = open(name, status, false);
             if (!entry.valid())
                 FailCopy(m_shown, SystemReason(errno));
             if (S_ISLNK(status.st_mode)) {
-                rest = follow(entry.get(), status).split('/') + rest;
+                rest = follow(entry.get()).split('/') + rest;
                 continue;
             }
             if (!S_ISDIR(status.st_mode))
@@ -68,22 +69,24 @@ public:
     }
 
     // `name` in the folder reached, not followed; invalid (errno set) when
-    // it cannot be opened.
-    UniqueFd open(const QByteArray &name, struct stat &status)
+    // it cannot be opened. A folder on the way is known by which it is, so
+    // its `status` is the kernel's as the lookup left it; a target's is asked.
+    UniqueFd open(const QByteArray &name, struct stat &status, bool target = true)
     {
         UniqueFd entry(::openat(folder(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        if (entry.valid() && ::fstat(entry.get(), &status) != 0)
+        if (entry.valid() && (target ? ::fstat(entry.get(), &status)
+                                     : CachedStatus(entry.get(), "", AT_EMPTY_PATH, status)) != 0)
             FailCopy(m_shown, SystemReason(errno));
         return entry;
     }
 
     // The text of the link `link` found in the folder reached, once the
     // rules allow following it; an absolute one starts the walk at "/".
-    QByteArray follow(int link, const struct stat &status)
+    QByteArray follow(int link)
     {
         if (++m_links > MaximumLinks)
             FailCopy(m_shown, SystemReason(ELOOP));
-        if (!mayFollow(status))
+        if (!mayFollow(link))
             FailCopy(m_shown, QStringLiteral("not following a symbolic link that belongs to "
                                              "another user in a shared sticky folder"));
         QByteArray text(4096, Qt::Uninitialized);
@@ -100,9 +103,10 @@ public:
         return text;
     }
 
+    // Which folder was reached (device, inode).
     const struct stat &folderStatus()
     {
-        if (!m_statusKnown && ::fstat(folder(), &m_status) != 0)
+        if (!m_statusKnown && CachedStatus(folder(), "", AT_EMPTY_PATH, m_status) != 0)
             FailCopy(m_shown, SystemReason(errno));
         m_statusKnown = true;
         return m_status;
@@ -124,13 +128,19 @@ private:
         m_statusKnown = false;
     }
 
-    // Whether the kernel's rule for shared sticky folders lets us follow a
-    // link with `link`'s owner found in the folder reached.
-    bool mayFollow(const struct stat &link)
+    // Whether the kernel's rule for shared sticky folders lets us follow the
+    // link `link` found in the folder reached: owners and modes as they are now.
+    bool mayFollow(int link)
     {
-        const struct stat &dir = folderStatus();
-        const bool shared = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
-        return !shared || link.st_uid == ::geteuid() || link.st_uid == dir.st_uid;
+        struct stat dir {
+        }, owner{};
+        if (::fstat(folder(), &dir) != 0)
+            FailCopy(m_shown, SystemReason(errno));
+        if (!(dir.st_mode & S_ISVTX) || !(dir.st_mode & S_IWOTH))
+            return true;
+        if (::fstat(link, &owner) != 0)
+            FailCopy(m_shown, SystemReason(errno));
+        return owner.st_uid == ::geteuid() || owner.st_uid == dir.st_uid;
     }
 
     const QString &m_shown;
@@ -149,7 +159,7 @@ bool stillLeadsTo(const QByteArray &folderPart, const FolderCache &cache)
 {
     struct stat now {};
     const char *path = folderPart.isEmpty() ? "." : folderPart.constData();
-    return ::fstatat(AT_FDCWD, path, &now, 0) == 0 && now.st_dev == cache.status.st_dev &&
+    return CachedStatus(AT_FDCWD, path, 0, now) == 0 && now.st_dev == cache.status.st_dev &&
            now.st_ino == cache.status.st_ino;
 }
 
@@ -206,7 +216,7 @@ WalkedPath WalkPath(const QByteArray &path, const QString &shown, FolderCache &c
             FailCopy(shown, SystemReason(errno));
         }
         if (S_ISLNK(status.st_mode)) {
-            const QByteArray text = walk.follow(entry.get(), status);
+            const QByteArray text = walk.follow(entry.get());
             // A link ending in '/' names a folder, which a file cannot replace.
             if (text.endsWith('/'))
                 FailCopy(shown, SystemReason(EISDIR));

@@ -31,7 +31,7 @@ struct WalkedPath {
     bool exists = false;
     UniqueFd file; // O_PATH, when it exists
     struct stat status {};
-    struct stat folderStatus {};
+    struct stat folderStatus {}; // which folder: its device and inode
 };
 
 // The folder the last path walked led to, by the text that named it: many
@@ -39,7 +39,7 @@ struct WalkedPath {
 struct FolderCache {
     QByteArray path; // the path up to its last '/'
     SharedFd folder;
-    struct stat status {};
+    struct stat status {}; // which folder: its device and inode
 };
 
 // Throws Failure (naming `shown`) when the path cannot lead to a file: a
