@@ -28,9 +28,8 @@ UniqueFd ReopenTarget(const WalkedPath &place, int flags)
     return file;
 }
 
-UniqueFd OpenExistingTarget(const QString &target, const WalkedPath &place, int source,
-                            const struct stat &sourceStatus, const QByteArray &sourcePath,
-                            bool open)
+void CheckExistingTarget(const QString &target, const WalkedPath &place, int source,
+                         const struct stat &sourceStatus, const QByteArray &sourcePath)
 {
     const struct stat &old = place.status;
     // A FIFO would block on open and renaming over a device node would
@@ -43,15 +42,20 @@ UniqueFd OpenExistingTarget(const QString &target, const WalkedPath &place, int 
     // read-only on purpose.
     if ((old.st_mode & 0222) == 0)
         FailCopy(target, SystemReason(EACCES));
-    if (!open) {
-        if (::faccessat(place.folder.get(), place.name.constData(), W_OK,
-                        AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0 &&
-            errno != ETXTBSY)
-            FailCopy(target, SystemReason(errno));
-        return {};
-    }
+    // Asked of the file reached, not of its name looked up again; by name
+    // only where the kernel cannot ask a file (before Linux 5.8).
+    int asked = ::faccessat(place.file.get(), "", W_OK, AT_EACCESS | AT_EMPTY_PATH);
+    if (asked != 0 && (errno == EINVAL || errno == ENOSYS))
+        asked = ::faccessat(place.folder.get(), place.name.constData(), W_OK,
+                            AT_EACCESS | AT_SYMLINK_NOFOLLOW);
+    if (asked != 0 && errno != ETXTBSY)
+        FailCopy(target, SystemReason(errno));
+}
+
+UniqueFd OpenTargetForWriting(const QString &target, const WalkedPath &place)
+{
     UniqueFd out = ReopenTarget(place, O_WRONLY | O_NOCTTY | O_NONBLOCK);
-    if (!out.valid() && errno != ETXTBSY)
+    if (!out.valid())
         FailCopy(target, SystemReason(errno));
     return out;
 }

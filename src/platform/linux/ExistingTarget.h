@@ -6,13 +6,15 @@
 
 // Refuses an existing target that must be left alone (not a regular file,
 // the source itself, made read-only on purpose, one we may not write) by
-// throwing its Failure. With `open`, gives the target open for writing, or
-// an invalid descriptor where only a rename can replace it (a running
-// program's file); without, opens nothing for writing, as a dry run must
-// not (file watchers take a file closed after writing for a changed one).
-UniqueFd OpenExistingTarget(const QString &target, const WalkedPath &place, int source,
-                            const struct stat &sourceStatus, const QByteArray &sourcePath,
-                            bool open = true);
+// throwing its Failure. Opens nothing: file watchers take a file closed
+// after writing for a changed one, and on a file server an open and its
+// close are three round trips.
+void CheckExistingTarget(const QString &target, const WalkedPath &place, int source,
+                         const struct stat &sourceStatus, const QByteArray &sourcePath);
+
+// The checked target open for writing in place, or its Failure thrown
+// (a running program's file among them, which only a rename can replace).
+UniqueFd OpenTargetForWriting(const QString &target, const WalkedPath &place);
 
 // The existing file `place` holds, opened anew with `flags`: through /proc,
 // else by its name in its folder, taken only while that is still the same

@@ -120,7 +120,7 @@ bool FileCopier::check(const QString &target, QString *backup)
     if (place.exists) {
         if (d->keepExisting)
             return false;
-        OpenExistingTarget(target, place, source, sourceStatus, d->sourceName, false);
+        CheckExistingTarget(target, place, source, sourceStatus, d->sourceName);
         const QByteArray name = d->backupFor(target, place, sourceStatus, true);
         if (name.isEmpty())
             return true;
@@ -178,14 +178,19 @@ bool FileCopier::start(const QString &target)
             FailCopy(target, SystemReason(errno));
         write(copy.scratch.fd.get());
     } else {
-        UniqueFd out = OpenExistingTarget(target, copy.place, source, sourceStatus, d->sourceName);
+        CheckExistingTarget(target, copy.place, source, sourceStatus, d->sourceName);
         copy.kind = WaitingCopy::Replace;
         if (copy.place.status.st_nlink == 1 || backingUp) {
-            copy.scratch = CreateScratch(copy.place.folder.get(), 0600);
+            const struct stat &old = copy.place.status;
+            // Open to whom the old file lets in only once it has the old
+            // owner and group: made with the old mode where it is ours and
+            // our group's as made, else ours alone until then.
+            const bool ours = old.st_uid == ::geteuid() && old.st_gid == ::getegid();
+            copy.scratch = CreateScratch(copy.place.folder.get(), ours ? old.st_mode & 0777 : 0600);
             if (!copy.scratch.fd.valid() && ((errno != EACCES && errno != EPERM) || backingUp))
                 FailCopy(target, SystemReason(errno));
             if (copy.scratch.fd.valid())
-                GiveInodeFlags(copy.scratch.fd.get(), out.get());
+                GiveInodeFlags(copy.scratch.fd.get(), copy.place);
         }
         Scratch staged; // the whole new content, when it cannot take the target's place
         if (copy.scratch.fd.valid()) {
@@ -199,8 +204,7 @@ bool FileCopier::start(const QString &target)
                 FailCopy(target, SystemReason(errno));
         }
         if (!copy.scratch.fd.valid()) {
-            if (!out.valid())
-                FailCopy(target, SystemReason(ETXTBSY));
+            UniqueFd out = OpenTargetForWriting(target, copy.place);
             WriteInPlace(target, source, out.get(), sourceStatus.st_size, copy.place.folder.get(),
                          std::move(staged));
             copy.kind = WaitingCopy::InPlace;

@@ -1,5 +1,7 @@
 #include "platform/linux/StorageFlush.h"
 
+#include "platform/linux/MountMemo.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <dirent.h>
@@ -35,14 +37,9 @@ bool hasJournal(dev_t device)
     return found;
 }
 
-} // namespace
-
-StorageFlush StorageFlushFor(int fd, dev_t device)
+StorageFlush flushOfKind(unsigned long kind, dev_t device)
 {
-    struct statfs fs {};
-    if (::fstatfs(fd, &fs) != 0)
-        return StorageFlush::EachFile;
-    switch (static_cast<unsigned long>(fs.f_type)) {
+    switch (kind) {
     case TMPFS_MAGIC:
     case RAMFS_MAGIC:
         return StorageFlush::None;
@@ -67,6 +64,22 @@ StorageFlush StorageFlushFor(int fd, dev_t device)
     default:
         return StorageFlush::EachFile;
     }
+}
+
+} // namespace
+
+StorageFlush StorageFlushFor(int fd, dev_t device)
+{
+    // A mount's kind holds while it is mounted: a file server is asked once.
+    static MountMemo<StorageFlush> known;
+    if (const std::optional<StorageFlush> flush = known.find(fd))
+        return *flush;
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0)
+        return StorageFlush::EachFile; // not kept: asked again next time
+    const StorageFlush flush = flushOfKind(static_cast<unsigned long>(fs.f_type), device);
+    known.keep(fd, flush);
+    return flush;
 }
 
 bool LittleElseToFlush(qint64 ours)

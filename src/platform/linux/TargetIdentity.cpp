@@ -1,6 +1,8 @@
 #include "platform/linux/TargetIdentity.h"
 
+#include "platform/linux/CachedStatus.h"
 #include "platform/linux/ExistingTarget.h"
+#include "platform/linux/MountMemo.h"
 
 #include <QByteArray>
 #include <QList>
@@ -73,12 +75,13 @@ bool GiveIdentity(int replacement, const WalkedPath &place)
 {
     const struct stat &old = place.status;
     struct stat now {};
-    if (::fstat(replacement, &now) != 0)
+    // Made by us a moment ago: owner and mode as its creation left them.
+    if (CachedStatus(replacement, "", AT_EMPTY_PATH, now) != 0)
         return false;
     // Owner before mode and attributes: a change of owner clears set-id bits
     // and may reset the ACL's meaning.
-    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
-        ::fchown(replacement, old.st_uid, old.st_gid) != 0)
+    const bool owned = now.st_uid == old.st_uid && now.st_gid == old.st_gid;
+    if (!owned && ::fchown(replacement, old.st_uid, old.st_gid) != 0)
         return false;
 
     AttributeSource target{procPath(place.file.get()), {}};
@@ -90,17 +93,34 @@ bool GiveIdentity(int replacement, const WalkedPath &place)
     QByteArray names;
     if (!attributeNames(target, names))
         return false;
+    bool copied = false;
     for (const QByteArray &name : names.split('\0')) {
         if (name.isEmpty() || name == "security.capability")
             continue;
         if (!copyAttribute(target, replacement, name.constData()))
             return false;
+        copied = true;
     }
+    const mode_t mode = old.st_mode & 07777;
+    if (owned && !copied && (now.st_mode & 07777) == mode)
+        return true; // made with the old mode, and nothing since has changed it
     // Last, so the ACL's mask matches the old mode exactly; a mode the system
     // will not set as asked (a group we are not in) counts as not given.
-    const mode_t mode = old.st_mode & 07777;
     return ::fchmod(replacement, mode) == 0 && ::fstat(replacement, &now) == 0 &&
            (now.st_mode & 07777) == mode;
+}
+
+namespace {
+
+// File systems that have no inode flags: a file server is not asked at every copy.
+MountMemo<bool> withoutFlags;
+
+} // namespace
+
+void GiveInodeFlags(int replacement, const WalkedPath &place)
+{
+    if (!withoutFlags.find(place.file.get()))
+        GiveInodeFlags(replacement, ReopenTarget(place, O_RDONLY | O_NONBLOCK).get());
 }
 
 void GiveInodeFlags(int replacement, int target)
@@ -110,8 +130,14 @@ void GiveInodeFlags(int replacement, int target)
     constexpr int Kept = FS_SYNC_FL | FS_NODUMP_FL | FS_NOATIME_FL | FS_NOCOW_FL | FS_COMPR_FL |
                          FS_NOCOMP_FL | FS_DIRSYNC_FL;
     int flags = 0, now = 0;
-    if (target < 0 || ::ioctl(target, FS_IOC_GETFLAGS, &flags) != 0 || (flags & Kept) == 0 ||
-        ::ioctl(replacement, FS_IOC_GETFLAGS, &now) != 0)
+    if (target < 0 || withoutFlags.find(target)) {
+        return;
+    } else if (::ioctl(target, FS_IOC_GETFLAGS, &flags) != 0) {
+        if (errno == ENOTTY || errno == ENOTSUP || errno == ENOSYS || errno == EINVAL)
+            withoutFlags.keep(target, true);
+        return;
+    }
+    if ((flags & Kept) == 0 || ::ioctl(replacement, FS_IOC_GETFLAGS, &now) != 0)
         return;
     const int wanted = (now & ~Kept) | (flags & Kept);
     if (wanted != now)

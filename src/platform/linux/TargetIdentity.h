@@ -13,3 +13,6 @@ bool GiveIdentity(int replacement, const WalkedPath &place);
 // target open as `target` that a user may set (no dump, no atime, sync,
 // no copy-on-write ...), where the file system takes them.
 void GiveInodeFlags(int replacement, int target);
+// The same for the existing target at `place`, opened only where its file
+// system may have flags.
+void GiveInodeFlags(int replacement, const WalkedPath &place);
