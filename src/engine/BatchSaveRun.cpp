@@ -274,14 +274,28 @@ private:
     {
         if (m_options.jobs <= 1 || m_options.dryRun || name.tooLong)
             return false;
-        const QString folder = folderOf(name.text);
-        auto known = m_remoteFolders.find(folder);
-        if (known == m_remoteFolders.end()) {
-            if (m_remoteFolders.size() >= MaximumFoldersKnown)
-                m_remoteFolders.clear(); // bounded by the workers, not the list
-            known = m_remoteFolders.emplace(folder, copier.remoteTarget(name.text)).first;
-        }
-        return known->second;
+        if (m_remoteFolders.size() >= MaximumFoldersKnown)
+            m_remoteFolders.clear(); // bounded by the workers, not the list
+        return remoteFolder(copier, folderOf(name.text));
+    }
+
+    // A folder in one on a file server is taken to be there too, unasked: a
+    // list of many folders in one share costs no look at each. A folder in a
+    // local one is asked itself, as a share may be mounted there (homes
+    // mounted on demand).
+    bool remoteFolder(FileCopier &copier, const QString &folder)
+    {
+        if (const auto known = m_remoteFolders.find(folder); known != m_remoteFolders.end())
+            return known->second;
+        const QString trimmed = folder.chopped(folder.isEmpty() ? 0 : 1);
+        const QString parent = folderOf(trimmed);
+        const bool hasParent =
+            !parent.isEmpty() ||
+            (!trimmed.isEmpty() && !trimmed.contains(u':') && QDir::isRelativePath(trimmed));
+        const bool remote = (hasParent && parent != folder && remoteFolder(copier, parent)) ||
+                            copier.remoteTarget(folder + u'x');
+        m_remoteFolders.emplace(folder, remote);
+        return remote;
     }
 
     static QString folderOf(const QString &target)
