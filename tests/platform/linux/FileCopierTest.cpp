@@ -125,6 +125,7 @@ private slots:
         QTest::newRow("another user's writable file keeps its owner") << 2;
         QTest::newRow("extended attributes and ACL are kept") << 3;
         QTest::newRow("inode flags a user may set are kept") << 4;
+        QTest::newRow("a mode the umask would narrow is kept") << 5;
     }
     void replacingKeepsWhatTheTargetIs()
     {
@@ -157,7 +158,9 @@ private slots:
         QCOMPARE(::lstat(path8(target), &before), 0);
 
         const auto copy = [&] {
+            const mode_t mask = ::umask(kind == 5 ? 077 : 022);
             FileCopier(source).copyTo(target);
+            ::umask(mask);
             return readFile(target) == "new content";
         };
         if (kind == 1 || kind == 2)
@@ -256,22 +259,37 @@ private slots:
 
     // File watchers (sync clients, build tools) take a file closed after
     // writing for a changed one: a dry run opens nothing for writing.
-    void dryRunOpensNothingForWriting()
+    // Neither a dry run nor a copy that replaces the old file opens that file
+    // for writing: file watchers would take it for changed, and on a file
+    // server the open and close cost three round trips.
+    void oldTargetIsNotOpenedForWriting_data()
     {
+        QTest::addColumn<bool>("dryRun");
+        QTest::newRow("dry run") << true;
+        QTest::newRow("replacing copy") << false;
+    }
+    void oldTargetIsNotOpenedForWriting()
+    {
+        QFETCH(bool, dryRun);
         TempFolder dir;
         const QString target = dir.write("old", "old");
         FileCopier copier(dir.write("src", "new"));
         const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        QVERIFY(watch >= 0 && ::inotify_add_watch(watch, path8(dir.path()).constData(),
-                                                  IN_CLOSE_WRITE | IN_OPEN) >= 0);
-        copier.check(target);
+        const int old = ::inotify_add_watch(watch, path8(target).constData(), IN_CLOSE_WRITE);
+        const int folder =
+            ::inotify_add_watch(watch, path8(dir.path()).constData(), IN_CLOSE_WRITE | IN_OPEN);
+        QVERIFY(watch >= 0 && old >= 0 && folder >= 0);
+        dryRun ? void(copier.check(target)) : copier.copyTo(target);
         alignas(inotify_event) char events[4096];
         const ssize_t got = ::read(watch, events, sizeof events);
         ::close(watch);
         QVERIFY(got > 0); // it was looked at: the opening of the source
+        QCOMPARE(readFile(target), QByteArray(dryRun ? "old" : "new"));
         for (ssize_t at = 0; at < got;) {
             const auto *event = reinterpret_cast<const inotify_event *>(events + at);
-            QVERIFY2(!(event->mask & IN_CLOSE_WRITE), event->len ? event->name : "the folder");
+            // The copy closes its own new file after writing it, under the name.
+            QVERIFY2(!(event->mask & IN_CLOSE_WRITE) || (!dryRun && event->wd == folder),
+                     event->len ? event->name : "the old file");
             at += ssize_t(sizeof(inotify_event) + event->len);
         }
     }
