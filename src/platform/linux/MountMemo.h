@@ -31,15 +31,6 @@ public:
             m_facts.insert_or_assign(*mount, fact);
         }
     }
-    // The fact kept, else `ask(fd)`'s answer, kept.
-    template <class Ask> Fact get(int fd, Ask ask)
-    {
-        if (const std::optional<Fact> known = find(fd))
-            return *known;
-        const Fact fact = ask(fd);
-        keep(fd, fact);
-        return fact;
-    }
 
 private:
     mutable std::mutex m_mutex;
