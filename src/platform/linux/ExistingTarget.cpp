@@ -5,11 +5,34 @@
 #include "platform/SystemReason.h"
 #include "platform/linux/PathBytes.h"
 #include "platform/linux/SameFile.h"
+#include "platform/linux/StorageFlush.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Whether the permission bits of `status` alone let us write it, as the
+// kernel reads them for our user and groups (root too: a server may map it
+// to nobody).
+bool modeLetsUsWrite(const struct stat &status)
+{
+    if (status.st_uid == ::geteuid())
+        return status.st_mode & S_IWUSR;
+    bool inGroup = status.st_gid == ::getegid();
+    if (!inGroup) {
+        std::vector<gid_t> groups(std::max(::getgroups(0, nullptr), 0));
+        groups.resize(std::max(::getgroups(int(groups.size()), groups.data()), 0));
+        inGroup = std::find(groups.begin(), groups.end(), status.st_gid) != groups.end();
+    }
+    return status.st_mode & (inGroup ? S_IWGRP : S_IWOTH);
+}
+
+} // namespace
 
 UniqueFd ReopenTarget(const WalkedPath &place, int flags)
 {
@@ -50,6 +73,13 @@ void CheckExistingTarget(const QString &target, const WalkedPath &place, int sou
                             AT_EACCESS | AT_SYMLINK_NOFOLLOW);
     if (asked != 0 && errno != ETXTBSY)
         FailCopy(target, SystemReason(errno));
+}
+
+void AskServerForWriting(const QString &target, const WalkedPath &place)
+{
+    if (!modeLetsUsWrite(place.status) &&
+        StorageFlushFor(place.file.get(), place.status.st_dev) == StorageFlush::EachFile)
+        OpenTargetForWriting(target, place);
 }
 
 UniqueFd OpenTargetForWriting(const QString &target, const WalkedPath &place)

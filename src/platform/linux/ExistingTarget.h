@@ -12,6 +12,12 @@
 void CheckExistingTarget(const QString &target, const WalkedPath &place, int source,
                          const struct stat &sourceStatus, const QByteArray &sourcePath);
 
+// Where a file server decides who may write (FUSE, network file systems)
+// and the old file's mode does not let us, asks it by opening the file for
+// writing, as cp's open would, and throws the Failure it gives: a FUSE
+// server that answers no permission question lets every faccessat pass.
+void AskServerForWriting(const QString &target, const WalkedPath &place);
+
 // The checked target open for writing in place, or its Failure thrown
 // (a running program's file among them, which only a rename can replace).
 UniqueFd OpenTargetForWriting(const QString &target, const WalkedPath &place);

@@ -179,6 +179,7 @@ bool FileCopier::start(const QString &target)
         write(copy.scratch.fd.get());
     } else {
         CheckExistingTarget(target, copy.place, source, sourceStatus, d->sourceName);
+        AskServerForWriting(target, copy.place);
         copy.kind = WaitingCopy::Replace;
         if (copy.place.status.st_nlink == 1 || backingUp) {
             const struct stat &old = copy.place.status;

@@ -160,7 +160,7 @@ source-in-mount() {
     printf '%s\n' "$@" >"$dir/list"
     status=0
     "$faultfs" -o "${opts:+$opts,}counts=$dir/counts" "$dir/backing" "$dir/mnt" -- \
-        "$batch" ${backup:+-b} ${jobs:+--jobs=$jobs} ${verbose:+-v} Source.bin "$dir/list" >"$dir/out" 2>"$dir/err" ||
+        ${as:+setpriv --reuid="$as" --regid=nogroup --clear-groups} "$batch" ${backup:+-b} ${jobs:+--jobs=$jobs} ${verbose:+-v} Source.bin "$dir/list" >"$dir/out" 2>"$dir/err" ||
         status=$?
     problems=()
 }
@@ -171,6 +171,20 @@ source-in-mount "" case-kept source.bin -- source.bin
 [ $status = 0 ] && [ "$(cat "$dir/backing/source.bin")" = "the source" ] ||
     problems+=("exit $status: $(cat "$dir/err")")
 report case-kept
+
+# A server that decides who may write only when a file is opened, asked
+# nothing by the kernel: another user's file we may not write is left
+# alone, as cp's open would leave it, though its folder lets us rename.
+if [ "$(id -u)" = 0 ]; then
+    chmod 755 "$work"
+    as=nobody source-in-mount owners,allow_other theirs theirs.bin -- theirs.bin
+    [ $status = 1 ] && [ "$(cat "$dir/backing/theirs.bin")" = old ] &&
+        [ "$(cat "$dir/err")" = "kelvarro-batch: Cannot copy to 'theirs.bin': Permission denied" ] ||
+        problems+=("exit $status: $(cat "$dir/err"); theirs.bin holds $(cat "$dir/backing/theirs.bin")")
+    report theirs
+else
+    echo "SKIP theirs: needs root to run as another user"
+fi
 
 # Failing names between copies wait with the group: its folder is flushed
 # once, not at every failure (one copy at a time: side by side, each copy

@@ -24,6 +24,11 @@
 //                          "requests N": the requests that reached this server
 //   noinval                the kernel keeps what it cached of a file until it
 //                          is opened again (no auto_inval_data, as libfuse 2)
+//   owners                 opening a file for writing is refused (EACCES)
+//                          where its mode does not let the caller write it,
+//                          as a server running as the caller's user decides;
+//                          no other permission is checked, and the kernel is
+//                          asked nothing (no access call), as sshfs
 //   pause_at=NAME,gate=FIFO  the first look at /NAME waits until a writer
 //                          opens FIFO and closes it: a test changes the
 //                          backing files there, at a known point of the run
@@ -61,6 +66,7 @@ struct Options {
     int writeback = 0;
     char *counts = nullptr;
     int noinval = 0;
+    int owners = 0;
     char *pauseAt = nullptr;
     char *gate = nullptr;
 };
@@ -283,7 +289,17 @@ fuse_operations operations()
         return result(fi ? futimens(handle(fi)->fd, times)
                          : utimensat(root, backing(path).c_str(), times, AT_SYMLINK_NOFOLLOW));
     };
-    ops.open = [](const char *path, fuse_file_info *fi) { return openFile(path, 0, fi); };
+    ops.open = [](const char *path, fuse_file_info *fi) {
+        const fuse_context *caller = fuse_get_context();
+        struct stat st;
+        if (options.owners && (fi->flags & O_ACCMODE) != O_RDONLY && caller->uid != 0 &&
+            fstatat(root, backing(path).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !(st.st_mode & (st.st_uid == caller->uid   ? S_IWUSR
+                            : st.st_gid == caller->gid ? S_IWGRP
+                                                       : S_IWOTH)))
+            return -EACCES;
+        return openFile(path, 0, fi);
+    };
     ops.create = openFile;
     ops.read = [](const char *, char *buf, size_t size, off_t at, fuse_file_info *fi) {
         return result(int(pread(handle(fi)->fd, buf, size, at)));
@@ -324,6 +340,7 @@ const fuse_opt optionSpec[] = {
     {"writeback", offsetof(Options, writeback), 1},
     {"counts=%s", offsetof(Options, counts), 0},
     {"noinval", offsetof(Options, noinval), 1},
+    {"owners", offsetof(Options, owners), 1},
     {"pause_at=%s", offsetof(Options, pauseAt), 0},
     {"gate=%s", offsetof(Options, gate), 0},
     FUSE_OPT_END,
