@@ -24,9 +24,9 @@ bool modeLetsUsWrite(const struct stat &status)
     if (status.st_uid == ::geteuid())
         return status.st_mode & S_IWUSR;
     bool inGroup = status.st_gid == ::getegid();
-    if (!inGroup) {
-        std::vector<gid_t> groups(std::max(::getgroups(0, nullptr), 0));
-        groups.resize(std::max(::getgroups(int(groups.size()), groups.data()), 0));
+    if (const int count = inGroup ? 0 : ::getgroups(0, nullptr); count > 0) {
+        std::vector<gid_t> groups(std::size_t(count));
+        groups.resize(std::size_t(std::max(::getgroups(count, groups.data()), 0)));
         inGroup = std::find(groups.begin(), groups.end(), status.st_gid) != groups.end();
     }
     return status.st_mode & (inGroup ? S_IWGRP : S_IWOTH);
