@@ -25,7 +25,7 @@ bool modeLetsUsWrite(const struct stat &status)
         return status.st_mode & S_IWUSR;
     bool inGroup = status.st_gid == ::getegid();
     if (const int count = inGroup ? 0 : ::getgroups(0, nullptr); count > 0) {
-        std::vector<gid_t> groups(std::size_t(count));
+        std::vector<gid_t> groups(static_cast<std::size_t>(count));
         groups.resize(std::size_t(std::max(::getgroups(count, groups.data()), 0)));
         inGroup = std::find(groups.begin(), groups.end(), status.st_gid) != groups.end();
     }
